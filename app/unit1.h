@@ -1,0 +1,84 @@
+#pragma once
+
+#include "lumvar/core/lumvar.h"
+
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+// One search hit: the file's full name and its matching lines as read.
+struct TFileInfo
+{
+    QString F;
+    QStringList A;
+};
+
+// A framed edit with its caption label beside it.
+struct TLabeledEdit
+{
+    QLineEdit *edit = nullptr;
+    QLabel *EditLabel = nullptr;
+};
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum { StateIdle = 0, StateStopAsked = 1, StateFailed = 2, StateRunning = 3 };
+
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, named as the window's design names them.
+    QLabel *Label1 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    TLabeledEdit LabeledEdit1;
+    TLabeledEdit LabeledEdit2;
+    QPushButton *Button2 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QLabel *StatusBar1 = nullptr; // the status bar's one panel
+
+    // Window state, kept as long as the window.
+    QString HistoryFileName;
+    TStringList HistoryList;
+    TStringList WorkList;
+    int SearchState = StateIdle;
+    double NextPumpTime = 0;
+    QString SearchDir;
+    QString SearchMask;
+    QString SearchPhrase;
+    QVector<TFileInfo> FoundFiles;
+
+    void ComboBox1Add();
+    void SystemFile(QString Dir);
+    bool PumpMessages();
+
+    // Event handlers.
+    void FormCreate();
+    void FormCloseQuery(bool &CanClose);
+    void Button1Click();
+    void Button2Click();
+    void BitBtn1Click();
+    void ListBox1Click();
+
+    // The history update that precedes every search; SearchDir must already
+    // end with a delimiter.
+    void RecordSearch();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+};

@@ -1,0 +1,92 @@
+#include "lumvar/core/lumvar.h"
+
+#include "platform/errormode.h"
+#include "platform/hints.h"
+#include "platform/random.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+#include <climits>
+
+TLumvar *Lumvar = nullptr;
+
+namespace {
+
+template<typename T>
+void destroy(T *&field)
+{
+    T *obj = field;
+    field = nullptr;
+    delete obj;
+}
+
+} // namespace
+
+LumvarModule::LumvarModule()
+{
+    platform::randomize();
+    // Hints stay until the mouse leaves the control.
+    platform::keepHintsVisible();
+    platform::failCriticalErrorsQuietly();
+
+    Lumvar = new TLumvar;
+    Lumvar->C = new NCanvas;
+    Lumvar->DT = new NDateTime;
+    Lumvar->F = new NFile;
+    Lumvar->FI = new NFileIni;
+    Lumvar->N = new NNumber;
+    Lumvar->R = new NRadian;
+    Lumvar->S = new NString;
+    Lumvar->SL = new NStringList;
+}
+
+LumvarModule::~LumvarModule()
+{
+    if (!Lumvar)
+        return;
+    destroy(Lumvar->SL);
+    destroy(Lumvar->S);
+    destroy(Lumvar->R);
+    destroy(Lumvar->N);
+    destroy(Lumvar->FI);
+    destroy(Lumvar->F);
+    destroy(Lumvar->DT);
+    destroy(Lumvar->C);
+    destroy(Lumvar);
+}
+
+void TLumvar::LabelPosition(QLabel *&Labeli, const QWidget *Control, TLabelPosition Position, int Spacing) const
+{
+    if (!Labeli || !Control)
+        return;
+    const QRect c = Control->geometry();
+    const int w = Labeli->width();
+    const int h = Labeli->height();
+    int left = Labeli->x();
+    int top = Labeli->y();
+    switch (Position) {
+    case lpLeft:
+        left = c.left() - w - Spacing;
+        top = c.top() + (c.height() - h) / 2;
+        break;
+    case lpRight:
+        left = c.left() + c.width() + Spacing;
+        top = c.top() + (c.height() - h) / 2;
+        break;
+    case lpAbove:
+    case lpBelow: {
+        top = Position == lpAbove ? c.top() - h - Spacing : c.top() + c.height() + Spacing;
+        const Qt::Alignment a = Labeli->alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignRight)
+            left = c.left() + c.width() - w;
+        else if (a & Qt::AlignHCenter)
+            left = c.left() + (c.width() - w) / 2;
+        else
+            left = c.left();
+        break;
+    }
+    }
+    Labeli->setGeometry(left, top, w, h);
+}

@@ -1,0 +1,44 @@
+#include "lumvar/datetime/ncanvas.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+const char *const GlyphNames[] = {
+    nullptr, "BBOK", "BBCANCEL", "BBHELP", "BBYES", "BBNO",
+    "BBCLOSE", "BBABORT", "BBRETRY", "BBIGNORE", "BBALL",
+};
+
+} // namespace
+
+void NCanvas::BitBtnGlyph(QPushButton *&BitBtn, TBitBtnKind Kind) const
+{
+    if (!BitBtn)
+        return;
+    if (Kind == bkCustom) {
+        BitBtn->setIcon(QIcon());
+    } else if (Kind > bkCustom && Kind <= bkAll) {
+        const QImage pair(QStringLiteral(":/glyphs/%1.bmp").arg(QLatin1String(GlyphNames[Kind])));
+        if (!pair.isNull() && pair.width() >= 2) {
+            // Two images side by side: normal, then disabled. The bottom-left
+            // pixel's colour is transparent, as bitmap buttons take it.
+            const int w = pair.width() / 2;
+            QIcon icon;
+            for (int i = 0; i < 2; ++i) {
+                QImage img = pair.copy(i * w, 0, w, pair.height()).convertToFormat(QImage::Format_ARGB32);
+                const QRgb key = img.pixel(0, img.height() - 1);
+                for (int y = 0; y < img.height(); ++y)
+                    for (int x = 0; x < img.width(); ++x)
+                        if (img.pixel(x, y) == key)
+                            img.setPixel(x, y, qRgba(0, 0, 0, 0));
+                icon.addPixmap(QPixmap::fromImage(img), i == 0 ? QIcon::Normal : QIcon::Disabled);
+            }
+            BitBtn->setIcon(icon);
+            BitBtn->setIconSize(QSize(w, pair.height()));
+        }
+    }
+    BitBtn->setProperty("NumGlyphs", 2);
+}

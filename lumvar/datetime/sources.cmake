@@ -1,0 +1,5 @@
+target_sources(lumvar PRIVATE
+  datetime/ncanvas.h
+  datetime/ncanvas_bitbtnglyph.cpp
+  datetime/ndatetime.h
+)

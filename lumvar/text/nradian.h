@@ -1,0 +1,6 @@
+#pragma once
+
+// Angles in degrees and hours, reached as Lumvar->R.
+class NRadian
+{
+};

@@ -1,0 +1,5 @@
+target_sources(lumvar PRIVATE
+  text/nnumber.h
+  text/nradian.h
+  text/nstring.h
+)

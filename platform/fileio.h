@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+// Single attempts at opening files the way the library's text files need:
+// readers share with everyone, a writer is exclusive. Retrying is the
+// caller's business. Advisory locks: only our own processes honour them.
+namespace platform {
+
+enum class OpenStatus {
+    Ok,
+    Missing, // no such regular file (folders, FIFOs and devices count as missing)
+    Locked,  // held by another writer or reader: worth retrying
+    Failed,  // anything else (no access, ...): retrying will not help
+};
+
+// True for a regular file, following symbolic links.
+bool isRegularFile(const QString &name);
+
+class FileReader
+{
+public:
+    FileReader() = default;
+    ~FileReader();
+    FileReader(const FileReader &) = delete;
+    FileReader &operator=(const FileReader &) = delete;
+
+    OpenStatus open(const QString &name);
+    // Bytes read, 0 at the end, -1 on an error.
+    qint64 read(char *buffer, qint64 max);
+    void close();
+
+private:
+    int m_fd = -1;
+};
+
+// Replaces a file whole: the new content goes to a temporary file in the same
+// folder and is renamed over the target only once it is safely on disk, so
+// the old content survives any failure (a full disk included).
+class FileWriter
+{
+public:
+    FileWriter() = default;
+    ~FileWriter();
+    FileWriter(const FileWriter &) = delete;
+    FileWriter &operator=(const FileWriter &) = delete;
+
+    OpenStatus open(const QString &name);
+    bool write(const char *data, qint64 size);
+    // Flushes, syncs and renames; false leaves the target as it was.
+    bool commit();
+    void discard();
+
+private:
+    int m_lockFd = -1;
+    int m_fd = -1;
+    bool m_ok = true;
+    QByteArray m_target;
+    QByteArray m_temp;
+    bool m_hadTarget = false;
+    unsigned m_mode = 0;
+    unsigned m_uid = 0;
+    unsigned m_gid = 0;
+};
+
+} // namespace platform

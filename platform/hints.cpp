@@ -1,0 +1,43 @@
+#include "platform/hints.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QWidget>
+
+#include <climits>
+
+namespace platform {
+
+namespace {
+
+class HintKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w->toolTip().isEmpty() || w->toolTipDuration() > 0)
+            return false;
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QToolTip::showText(help->globalPos(), w->toolTip(), w, QRect(), INT_MAX);
+        return true;
+    }
+};
+
+} // namespace
+
+void keepHintsVisible()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || app->findChild<HintKeeper *>())
+        return;
+    app->installEventFilter(new HintKeeper(app));
+}
+
+} // namespace platform

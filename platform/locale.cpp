@@ -1,0 +1,23 @@
+#include "platform/locale.h"
+
+#include <QCollator>
+#include <QLocale>
+
+namespace platform {
+
+int compareTextIgnoreCase(QStringView a, QStringView b)
+{
+    static QCollator collator;
+    static QString builtFor;
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::Russian, QLocale::Russia);
+    if (builtFor != locale.name()) {
+        collator = QCollator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        builtFor = locale.name();
+    }
+    return collator.compare(a, b);
+}
+
+} // namespace platform

@@ -1,0 +1,75 @@
+# Helpers for end-to-end tests: a private X server with a window manager,
+# and small waits around xdotool. Source it; it cleans up on exit.
+set -euo pipefail
+
+E2E_TMP=$(mktemp -d)
+E2E_PIDS=()
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "PASS: $*"; }
+
+# Starts Xvfb on a free display and openbox on it; exports DISPLAY.
+start_x() {
+    local d
+    for d in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ] && continue
+        Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+        E2E_PIDS+=($!)
+        export DISPLAY=":$d"
+        local i
+        for i in $(seq 1 100); do
+            xdpyinfo >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+        openbox --config-file /dev/null >"$E2E_TMP/wm.log" 2>&1 &
+        E2E_PIDS+=($!)
+        sleep 0.5
+        unset QT_QPA_PLATFORM
+        export XDG_CONFIG_HOME="$E2E_TMP/config"
+        mkdir -p "$XDG_CONFIG_HOME"
+        return 0
+    done
+    fail "no free display"
+}
+
+# wait_window NAME-REGEX [SECONDS]: prints the id of the first visible window.
+wait_window() {
+    local name=$1 secs=${2:-20} i id
+    for i in $(seq 1 $((secs * 10))); do
+        id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_gone PID [SECONDS]
+wait_gone() {
+    local pid=$1 secs=${2:-20} i
+    for i in $(seq 1 $((secs * 10))); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# client_size ID: "WIDTHxHEIGHT" of the window's client area.
+client_size() {
+    xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'
+}
+
+# Copies the program into a fresh folder so its history file lives beside it.
+install_copy() {
+    local dir=$1
+    mkdir -p "$dir"
+    cp "$QUILLOMB_BIN" "$dir/quillomb"
+}
