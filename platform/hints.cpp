@@ -35,9 +35,12 @@ protected:
 void keepHintsVisible()
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!app || app->findChild<HintKeeper *>())
+    const QString name = QStringLiteral("platform-hint-keeper");
+    if (!app || app->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
         return;
-    app->installEventFilter(new HintKeeper(app));
+    auto *keeper = new HintKeeper(app);
+    keeper->setObjectName(name);
+    app->installEventFilter(keeper);
 }
 
 } // namespace platform

@@ -1,5 +1,0 @@
-target_sources(lumvar PRIVATE
-  datetime/ncanvas.h
-  datetime/ncanvas_bitbtnglyph.cpp
-  datetime/ndatetime.h
-)

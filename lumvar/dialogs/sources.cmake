@@ -1,2 +1,0 @@
-target_sources(lumvar PRIVATE
-)
