@@ -6,12 +6,15 @@
 #include <QVector>
 #include <QWidget>
 
+#include <chrono>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class PhraseMatcher;
 
 // One search hit: the file's full name and its matching lines as read.
 struct TFileInfo
@@ -54,7 +57,8 @@ public:
     TStringList HistoryList;
     TStringList WorkList;
     int SearchState = StateIdle;
-    double NextPumpTime = 0;
+    // A monotonic clock reading: a change of the wall clock must not stall the pumping.
+    std::chrono::steady_clock::time_point NextPumpTime{};
     QString SearchDir;
     QString SearchMask;
     QString SearchPhrase;
@@ -81,4 +85,12 @@ protected:
 
 private:
     void buildControls();
+
+    // Search internals: hits waiting to be shown at the next pump, and the
+    // running search's matcher.
+    void FlushResults();
+    void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName);
+    QStringList PendingList;
+    QStringList PendingMemo;
+    PhraseMatcher *Matcher = nullptr;
 };

@@ -1,14 +1,26 @@
+#include "app/phrasematcher.h"
 #include "app/unit1.h"
 
+#include "platform/direnum.h"
+#include "platform/fsinfo.h"
+#include "platform/nativename.h"
 #include "platform/pathdelim.h"
 
 #include <QComboBox>
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <exception>
+
+namespace {
+
+constexpr std::chrono::milliseconds PumpInterval(30);
+
+} // namespace
 
 void TForm1::Button2Click()
 {
@@ -23,10 +35,20 @@ void TForm1::Button2Click()
     SearchMask = LabeledEdit1.edit->text();
     SearchPhrase = LabeledEdit2.edit->text().toLower();
     FoundFiles.clear();
+    PendingList.clear();
+    PendingMemo.clear();
     RecordSearch();
     Button2->setText(QStringLiteral("Стоп"));
     SearchState = StateRunning;
-    SystemFile(SearchDir);
+    Lumvar->Form01Button(0);
+    NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;
+    {
+        PhraseMatcher matcher(SearchPhrase);
+        Matcher = &matcher;
+        SystemFile(SearchDir);
+        Matcher = nullptr;
+    }
+    FlushResults();
     Button2->setText(QStringLiteral("Поиск"));
     if (SearchState == StateFailed)
         StatusBar1->setText(QStringLiteral("Увы, что-то пошло не так! Не все файлы найдены!"));
@@ -39,11 +61,97 @@ void TForm1::Button2Click()
 
 void TForm1::SystemFile(QString Dir)
 {
-    (void)Dir;
+    if (SearchState < StateRunning || !Matcher)
+        return;
+    try {
+        // The notice may open a nested loop that repaints the window.
+        FlushResults();
+        if (!Lumvar->F->ChDir(Dir, true))
+            return;
+        // Kernel pseudo file systems are never walked: endless and blocking files.
+        if (platform::isPseudoFileSystem(QStringLiteral(".")))
+            return;
+        Lumvar->F->DirSlash(Dir, platform::PathDelim, true);
+        StatusBar1->setText(platform::displayName(Dir));
+        PumpMessages();
+
+        // One enumeration serves both passes: the files matching the mask in
+        // order, and the sub-folders collected for afterwards, so that no
+        // folder stays open while its sub-folders are walked.
+        QStringList subFolders;
+        {
+            platform::DirEnum entries;
+            platform::DirEntry e;
+            for (bool more = entries.findFirst(QStringLiteral("."), QStringLiteral("*"), e); more;
+                 more = entries.findNext(e)) {
+                const bool folder = Lumvar->F->Directory(e.Attr);
+                // Links to folders are not followed: a cycle would never end.
+                if (folder && !(e.Attr & platform::faSymLink) && e.Native != "." && e.Native != "..")
+                    subFolders.append(e.Name);
+                if (!platform::matchesMask(e.Name, SearchMask))
+                    continue;
+                if (e.Kind == platform::EntryKind::Regular)
+                    SearchFile(Dir, e.Name, e.Native);
+                if (!PumpMessages())
+                    break;
+            }
+        }
+        if (SearchState < StateRunning)
+            return;
+        for (const QString &name : std::as_const(subFolders)) {
+            SystemFile(Dir + name);
+            if (!Lumvar->F->ChDir(Dir, false)) {
+                SearchState = StateFailed;
+                return;
+            }
+        }
+    } catch (const std::exception &) {
+        SearchState = StateFailed;
+    }
+}
+
+void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName)
+{
+    if (!Matcher->canMatch())
+        return;
+    bool listed = false;
+    // The current folder is Dir, so the bare name opens the file however
+    // long the full name is.
+    Matcher->matchFile(NativeName, [&](const QString &line) {
+        if (!listed) {
+            listed = true;
+            FoundFiles.append(TFileInfo{Dir + Name, {}});
+            const QString shown = platform::displayName(FoundFiles.last().F);
+            PendingList.append(shown);
+            PendingMemo.append(shown);
+        }
+        FoundFiles.last().A.append(line);
+        PendingMemo.append(line);
+        return true;
+    });
+    if (listed)
+        PendingMemo.append(QString());
+}
+
+void TForm1::FlushResults()
+{
+    if (!PendingList.isEmpty()) {
+        ListBox1->addItems(PendingList);
+        PendingList.clear();
+    }
+    if (!PendingMemo.isEmpty()) {
+        Memo1->appendPlainText(PendingMemo.join(u'\n'));
+        PendingMemo.clear();
+    }
 }
 
 bool TForm1::PumpMessages()
 {
+    if (std::chrono::steady_clock::now() > NextPumpTime) {
+        FlushResults();
+        QCoreApplication::processEvents();
+        NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;
+    }
     return SearchState >= StateRunning;
 }
 

@@ -26,12 +26,22 @@ public:
     FileReader &operator=(const FileReader &) = delete;
 
     OpenStatus open(const QString &name);
+    // As open(), for a name in the file system's own bytes that the caller
+    // has just seen listed as a regular file; what was opened is still checked.
+    OpenStatus openListed(const QByteArray &nativeName);
     // Bytes read, 0 at the end, -1 on an error.
     qint64 read(char *buffer, qint64 max);
+    // As read(), at a position, leaving the reading position alone.
+    qint64 readAt(char *buffer, qint64 max, qint64 offset);
+    // The file's size when it was opened.
+    qint64 size() const { return m_size; }
     void close();
 
 private:
+    OpenStatus openChecked(const char *nativeName);
+
     int m_fd = -1;
+    qint64 m_size = -1;
 };
 
 // Replaces a file whole: the new content goes to a temporary file in the same

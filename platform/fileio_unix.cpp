@@ -80,9 +80,23 @@ OpenStatus FileReader::open(const QString &name)
     // Check the type before opening: a FIFO would block and a device never ends.
     if (n.isEmpty() || ::stat(n.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return OpenStatus::Missing;
+    return openChecked(n.constData());
+}
+
+OpenStatus FileReader::openListed(const QByteArray &nativeName)
+{
+    close();
+    if (nativeName.isEmpty())
+        return OpenStatus::Missing;
+    return openChecked(nativeName.constData());
+}
+
+OpenStatus FileReader::openChecked(const char *n)
+{
+    struct stat st;
     int fd;
     do {
-        fd = ::open(n.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(n, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno == ENOENT ? OpenStatus::Missing : OpenStatus::Failed;
@@ -97,6 +111,7 @@ OpenStatus FileReader::open(const QString &name)
         return OpenStatus::Locked;
     }
     m_fd = fd;
+    m_size = st.st_size;
     return OpenStatus::Ok;
 }
 
@@ -113,9 +128,23 @@ qint64 FileReader::read(char *buffer, qint64 max)
     }
 }
 
+qint64 FileReader::readAt(char *buffer, qint64 max, qint64 offset)
+{
+    if (m_fd < 0)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, buffer, size_t(max), off_t(offset));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
 void FileReader::close()
 {
     closeFd(m_fd);
+    m_size = -1;
 }
 
 FileWriter::~FileWriter()

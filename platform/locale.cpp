@@ -5,6 +5,10 @@
 
 namespace platform {
 
+namespace {
+QChar separatorOverride;
+} // namespace
+
 int compareTextIgnoreCase(QStringView a, QStringView b)
 {
     static QCollator collator;
@@ -18,6 +22,19 @@ int compareTextIgnoreCase(QStringView a, QStringView b)
         builtFor = locale.name();
     }
     return collator.compare(a, b);
+}
+
+QChar decimalSeparator()
+{
+    if (!separatorOverride.isNull())
+        return separatorOverride;
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.front();
+}
+
+void setDecimalSeparatorOverride(QChar separator)
+{
+    separatorOverride = separator;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QStringView>
 
 namespace platform {
@@ -8,5 +9,13 @@ namespace platform {
 // locale compares as a Russian one would: the program's texts are Russian,
 // and code-point order would put Ё after Я.
 int compareTextIgnoreCase(QStringView a, QStringView b);
+
+// The decimal separator of the user's locale, read anew at every call; "."
+// when the locale names none.
+QChar decimalSeparator();
+
+// Test seam: decimalSeparator() returns this character instead of the
+// locale's. A null QChar restores the locale. Never used by the product.
+void setDecimalSeparatorOverride(QChar separator);
 
 } // namespace platform

@@ -67,6 +67,11 @@ public:
     quint8 Form01ButtonValue() const;
 
     // --- Message dialog ----------------------------------------------------
+    // With a check box caption, a remembered answer (Form01ButtonValue) is
+    // returned without a window. Otherwise the result is the button pressed
+    // (1-3, counted after empty captions close up) or 0 for the close box.
+    // Window "Form01Message"; controls "Image1", "Label1", "CheckBox1",
+    // "Button1" ... "Button3".
     quint8 Form01Message(const QString &Caption, const QString &SMS, const QString &Button1Caption,
                          const QString &Button2Caption, const QString &Button3Caption, TMsgDlgType DlgType,
                          const QString &CheckBoxCaption) const;
@@ -80,10 +85,13 @@ public:
     void MessageBoxB(bool value) const;
 
     // --- Dialog form base and form helpers ---------------------------------
+    // The form class itself is TFormN (lumvar/dialogs/tformn.h). Forms are
+    // placed against the primary screen's work area by their outer size.
     QString Form0Caption(const QString &Caption) const;
     void FormPositionCenter(QWidget *Form) const;
     void FormSetBounds(QWidget *Form, int FLeft, int FTop) const;
     void FormSetBounds(QWidget *Form, int FLeft, int FTop, int FWidth, int FHeight) const;
+    // Key is a Windows virtual-key code: 27 (Esc) closes a Sender that is a window.
     void FormKeyDown(QObject *Sender, quint16 &Key, Qt::KeyboardModifiers Shift) const;
     bool KeyState(const QList<bool> &Key, int Pos0, int Pos1) const;
     bool KeyState(const QList<bool> &Key, int Pos1) const;
@@ -92,6 +100,31 @@ public:
     void FileListBoxObjects(TFileListBox *FileListBox, bool TypeDir) const;
 
     // --- Check-list, list and tree dialogs ---------------------------------
+    // The ticked items joined by Sep; empty when none is ticked or the dialog
+    // is refused. Item i starts ticked when Checkeds has a true element i.
+    QString Form04CheckListBox(const QString &Caption, const QString &SMS, const TStringList &sl,
+                               const QList<bool> &Checkeds, QChar Sep) const;
+    QString Form04CheckListBox(const QString &Caption, const QString &SMS, const TStringList &sl, QChar Sep) const;
+    // List is split at Sep and ends at its first empty element.
+    QString Form04CheckListBox(const QString &Caption, const QString &SMS, const QString &List,
+                               const QList<bool> &Checkeds, QChar Sep) const;
+    QString Form04CheckListBox(const QString &Caption, const QString &SMS, const QString &List, QChar Sep) const;
+    // The sub-folders (TypeDir) or the other entries of Directory matching
+    // Mask, ticked ones joined by "|"; leaves Directory the current folder.
+    QString Form04CheckFileListBox(const QString &Caption, const QString &SMS, bool TypeDir,
+                                   const QString &Directory, const QString &Mask) const;
+    // The full name of the chosen entry (a folder with a trailing delimiter);
+    // empty after a refusal.
+    QString Form05FileListBox(const QString &Caption, const QString &SMS, bool TypeDir, const QString &Directory,
+                              const QString &Mask, bool Review) const;
+    // Reduces a path to its last element; one trailing delimiter is ignored.
+    void Form05ExtractFileName(QString &f) const;
+    // Folder and file trees. True on "OK"; the in/out names are emptied on a
+    // refusal. Folder results end with a delimiter.
+    bool Form06ShellTreeViewDir(const QString &Caption, const QString &SMS, QString &DirName) const;
+    bool Form06ShellTreeViewDirFile(const QString &Caption, const QString &SMS, QString &DirName,
+                                    QString &FileName) const;
+    bool Form06ShellTreeViewFile(const QString &Caption, const QString &SMS, QString &FileName) const;
 
     // --- Basic element helpers ---------------------------------------------
     bool ArrayOf(const QList<bool> &p, int i, bool Value) const;
@@ -101,6 +134,92 @@ public:
     TNotifyEvent ArrayOf(const QList<TNotifyEvent> &p, int i, const TNotifyEvent &Value) const;
     // Code units above 255 are not members.
     bool CharInSet(QChar C, const TSysCharSet &CharSet) const;
+
+    // --- Small general helpers ---------------------------------------------
+    bool AffiliationB(quint8 n, const QList<quint8> &p) const;
+    bool AffiliationI(int n, const QList<int> &p) const;
+    // Exact, case-sensitive.
+    bool AffiliationS(const QString &s, const QStringList &p) const;
+    // Some non-empty element occurs inside s.
+    bool AffiliationSPos(const QString &s, const QStringList &p) const;
+    // range lists values and lo-hi ranges separated by ',' ("1-5, 7, 10-12");
+    // spaces are ignored and an empty item ends the list.
+    bool AffiliationRange(int n, const QString &range) const;
+    bool AffiliationRange(const QString &n, const QString &range) const;
+    double ByteToKb(qint64 bytes) const;
+    double ByteToMb(qint64 bytes) const;
+    double ByteToGb(qint64 bytes) const;
+    double ByteToTb(qint64 bytes) const;
+    // "1,5 Кбайт (1 536 байт)". count: -2 exact grouped, -1 exact, 0..19
+    // decimals, 20..39 total width + 20; measurement 1..4 picks the unit
+    // names (б, бит, Б, байт). The second form only from 1000 bytes on.
+    QString ByteAutoToKMGb(qint64 bytes, qint8 count, qint8 measurement, qint8 count2, qint8 measurement2) const;
+    QString ByteAutoToKMGb(const QString &bytes, qint8 count, qint8 measurement, qint8 count2,
+                           qint8 measurement2) const;
+    // Shows Text and selects the first item equal to it ignoring case; with
+    // no such item nothing is selected and Text stays in the edit field.
+    void ComboBoxText(class QComboBox *&ComboBox, const QString &Text) const;
+    // The texts of the arguments one after another: integers in decimal, bool
+    // "T"/"F", a char or UTF-16 character as itself, reals in the general
+    // form with the decimal separator, UTF-16 text as it is, 8-bit text as
+    // UTF-8, an object its class name, a meta-object its name, a variant its
+    // text. Other kinds add nothing.
+    template<typename... Args> QString MakeStr(const Args &...args) const
+    {
+        QString r;
+        (MakeStrAppend(r, args), ...);
+        return r;
+    }
+    // "abc" becomes "*abc*": a plain word becomes a "contains" mask.
+    void MatchesMasks(QString &s, bool Lower) const;
+    TColor MeanColor(TColor Color1, TColor Color2) const;
+    // MakeStr's parts.
+    static QString MakeStrReal(double v);
+    static QString MakeStrText8(const char *text, qsizetype size);
+    static QString MakeStrObject(const QObject *o);
+    static QString MakeStrVariant(const class QVariant &v);
+    template<typename T> static void MakeStrAppend(QString &r, const T &v)
+    {
+        using U = std::remove_cv_t<T>;
+        if constexpr (std::is_same_v<U, bool>)
+            r += v ? u'T' : u'F';
+        else if constexpr (std::is_same_v<U, char>)
+            r += MakeStrText8(&v, 1);
+        else if constexpr (std::is_same_v<U, QChar> || std::is_same_v<U, char16_t>)
+            r += QChar(v);
+        else if constexpr (std::is_same_v<U, char32_t> || std::is_same_v<U, wchar_t>) {
+            const char32_t c = static_cast<char32_t>(v);
+            r += QString::fromUcs4(&c, 1);
+        } else if constexpr (std::is_integral_v<U>)
+            r += QString::number(v);
+        else if constexpr (std::is_floating_point_v<U>)
+            r += MakeStrReal(static_cast<double>(v));
+        else if constexpr (std::is_convertible_v<const U &, QStringView>)
+            r += QStringView(v);
+        else if constexpr (std::is_convertible_v<const U &, std::string_view>) {
+            const std::string_view text(v);
+            r += MakeStrText8(text.data(), static_cast<qsizetype>(text.size()));
+        } else if constexpr (std::is_same_v<U, const QMetaObject *> || std::is_same_v<U, QMetaObject *>)
+            r += v ? QString::fromLatin1(v->className()) : QString();
+        else if constexpr (std::is_same_v<U, QVariant>)
+            r += MakeStrVariant(v);
+        else if constexpr (std::is_pointer_v<U>) {
+            if constexpr (std::is_base_of_v<QObject, std::remove_cv_t<std::remove_pointer_t<U>>>)
+                r += MakeStrObject(v);
+        }
+    }
+
+    // --- Matrices ----------------------------------------------------------
+    // Forward elimination in place, with partial pivoting: rows are exchanged
+    // so the largest magnitude is the pivot; a column without a non-zero
+    // pivot is passed over.
+    void Matrix(TArrayReal2 &p) const;
+    // The determinant of a square matrix; the caller's matrix is not changed.
+    // The empty matrix gives 1.
+    double MatrixOpr(const TArrayReal2 &p) const;
+    // The solution of the n x n system p (by columns) with right side a;
+    // an empty array when the system has no unique solution.
+    TArrayReal MatrixUravn(const TArrayReal2 &p, const TArrayReal &a) const;
 };
 
 extern TLumvar *Lumvar;

@@ -1,13 +1,71 @@
-// Placeholder until the registry store lands: reads give the default.
 #include "lumvar/core/lumvar.h"
 
-int TLumvar::RegistryReadI(const QString &, const QString &, int Value) const { return Value; }
-QString TLumvar::RegistryReadS(const QString &, const QString &, const QString &Value) const { return Value; }
-void TLumvar::RegistryWrite(const QString &, const QString &, int) const {}
-void TLumvar::RegistryWrite(const QString &, const QString &, const QString &) const {}
-int TLumvar::RegistryProgReadI(const QString &, int Value) const { return Value; }
-QString TLumvar::RegistryProgReadS(const QString &, const QString &Value) const { return Value; }
-void TLumvar::RegistryProgWrite(const QString &, int) const {}
-void TLumvar::RegistryProgWrite(const QString &, const QString &) const {}
-void TLumvar::Form01Button(quint8) const {}
-quint8 TLumvar::Form01ButtonValue() const { return 0; }
+#include "platform/exepath.h"
+#include "platform/registry.h"
+
+namespace {
+
+QString softwareKey(const QString &Key)
+{
+    return QStringLiteral("Software\\") + Key;
+}
+
+// Named after the executable, so a renamed copy keeps settings of its own.
+QString programKey()
+{
+    return Lumvar->F->ExtractFileName(platform::executableFullName(), false);
+}
+
+const QString Form01ButtonName = QStringLiteral("Form01ButtonValue");
+
+} // namespace
+
+int TLumvar::RegistryReadI(const QString &Key, const QString &Name, int Value) const
+{
+    return platform::registry::readInteger(softwareKey(Key), Name).value_or(Value);
+}
+
+QString TLumvar::RegistryReadS(const QString &Key, const QString &Name, const QString &Value) const
+{
+    return platform::registry::readString(softwareKey(Key), Name).value_or(Value);
+}
+
+void TLumvar::RegistryWrite(const QString &Key, const QString &Name, int Value) const
+{
+    platform::registry::writeInteger(softwareKey(Key), Name, Value);
+}
+
+void TLumvar::RegistryWrite(const QString &Key, const QString &Name, const QString &Value) const
+{
+    platform::registry::writeString(softwareKey(Key), Name, Value);
+}
+
+int TLumvar::RegistryProgReadI(const QString &Name, int Value) const
+{
+    return RegistryReadI(programKey(), Name, Value);
+}
+
+QString TLumvar::RegistryProgReadS(const QString &Name, const QString &Value) const
+{
+    return RegistryReadS(programKey(), Name, Value);
+}
+
+void TLumvar::RegistryProgWrite(const QString &Name, int Value) const
+{
+    RegistryWrite(programKey(), Name, Value);
+}
+
+void TLumvar::RegistryProgWrite(const QString &Name, const QString &Value) const
+{
+    RegistryWrite(programKey(), Name, Value);
+}
+
+void TLumvar::Form01Button(quint8 Value) const
+{
+    RegistryProgWrite(Form01ButtonName, int(Value));
+}
+
+quint8 TLumvar::Form01ButtonValue() const
+{
+    return quint8(RegistryProgReadI(Form01ButtonName, 0) & 0xFF);
+}

@@ -1,0 +1,284 @@
+#include "app/phrasematcher.h"
+
+#include "lumvar/core/nstringlist.h"
+#include "platform/ansi.h"
+#include "platform/fileio.h"
+#include "platform/random.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using uchar = unsigned char;
+
+std::array<uchar, 256> buildLowerTable()
+{
+    std::array<uchar, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        const QString lowered = QString(QChar(platform::ansi::toUnicode(uchar(b)))).toLower();
+        uchar out = uchar(b);
+        // Every code of the page lowers to a code of the page (the tests hold
+        // this against QString::toLower); anything else would stay as it is.
+        if (lowered.size() != 1 || !platform::ansi::fromUnicode(lowered.at(0).unicode(), out))
+            out = uchar(b);
+        t[b] = out;
+    }
+    return t;
+}
+
+qsizetype zeroCut(const char *block, qsizetype got)
+{
+    const void *zero = std::memchr(block, 0, size_t(got));
+    return zero ? static_cast<const char *>(zero) - block : got;
+}
+
+// Index of the first CR or LF in [from, to), or to.
+qsizetype firstBreak(const uchar *c, qsizetype from, qsizetype to)
+{
+    if (from >= to)
+        return to;
+    const void *lf = std::memchr(c + from, '\n', size_t(to - from));
+    const qsizetype nl = lf ? static_cast<const uchar *>(lf) - c : to;
+    if (nl == from)
+        return nl;
+    const void *cr = std::memchr(c + from, '\r', size_t(nl - from));
+    return cr ? static_cast<const uchar *>(cr) - c : nl;
+}
+
+// Index of the last CR or LF in [from, to), or -1.
+qsizetype lastBreak(const uchar *c, qsizetype from, qsizetype to)
+{
+    if (from >= to)
+        return -1;
+    const void *lf = ::memrchr(c + from, '\n', size_t(to - from));
+    const qsizetype nl = lf ? static_cast<const uchar *>(lf) - c : from - 1;
+    const qsizetype crFrom = nl + 1;
+    if (crFrom >= to)
+        return nl < from ? -1 : nl;
+    const void *cr = ::memrchr(c + crFrom, '\r', size_t(to - crFrom));
+    if (cr)
+        return static_cast<const uchar *>(cr) - c;
+    return nl < from ? -1 : nl;
+}
+
+} // namespace
+
+// The state carried from one block to the next: the line that is still open
+// at the end of the last block, where it began, whether it already matched,
+// and its last few bytes for a phrase that straddles the seam.
+struct PhraseMatcher::Scan
+{
+    bool pendingCR = false;
+    bool lineOpen = false;
+    bool lineMatched = false;
+    qint64 startBlock = 0;
+    qint64 startIndex = 0;
+    QByteArray tail;
+    qint64 lastBlock = 0;
+    qint64 lastLength = 0;
+};
+
+const std::array<unsigned char, 256> &PhraseMatcher::lowerTable()
+{
+    static const std::array<uchar, 256> table = buildLowerTable();
+    return table;
+}
+
+PhraseMatcher::PhraseMatcher(const QString &loweredPhrase)
+{
+    m_canMatch = !loweredPhrase.isEmpty();
+    for (QChar ch : loweredPhrase) {
+        uchar b = 0;
+        if (!m_canMatch || !platform::ansi::fromUnicode(ch.unicode(), b) || b == 0 || b == '\r' || b == '\n') {
+            m_canMatch = false;
+            break;
+        }
+        m_needle.append(char(b));
+    }
+    if (!m_canMatch) {
+        m_needle.clear();
+        return;
+    }
+    // Horspool shifts by the lowered byte, indexed by the raw byte.
+    const auto &low = lowerTable();
+    const qsizetype m = m_needle.size();
+    std::array<qsizetype, 256> shiftLowered;
+    shiftLowered.fill(m);
+    for (qsizetype i = 0; i + 1 < m; ++i)
+        shiftLowered[uchar(m_needle[i])] = m - 1 - i;
+    for (int b = 0; b < 256; ++b)
+        m_skip[b] = uchar(std::min<qsizetype>(shiftLowered[low[b]], 255));
+    m_block.resize(size_t(BlockSize));
+}
+
+PhraseMatcher::~PhraseMatcher() = default;
+
+const unsigned char *PhraseMatcher::find(const unsigned char *begin, const unsigned char *end) const
+{
+    const qsizetype m = m_needle.size();
+    if (!m_canMatch || end - begin < m)
+        return nullptr;
+    const auto &low = lowerTable();
+    const auto *n = reinterpret_cast<const uchar *>(m_needle.constData());
+    const uchar last = n[m - 1];
+    const uchar *p = begin + m - 1;
+    while (p < end) {
+        const uchar c = *p;
+        if (low[c] == last) {
+            const uchar *s = p - (m - 1);
+            qsizetype i = 0;
+            while (i < m - 1 && low[s[i]] == n[i])
+                ++i;
+            if (i == m - 1)
+                return s;
+        }
+        p += m_skip[c];
+    }
+    return nullptr;
+}
+
+bool PhraseMatcher::matchFile(const QByteArray &nativeName, const LineSink &sink)
+{
+    platform::FileReader reader;
+    platform::OpenStatus st = platform::OpenStatus::Failed;
+    for (int attempt = 0; attempt < NStringList::OpenAttempts; ++attempt) {
+        st = reader.openListed(nativeName);
+        if (st != platform::OpenStatus::Locked)
+            break;
+        QThread::msleep(platform::random(10));
+    }
+    if (st != platform::OpenStatus::Ok)
+        return false;
+    if (m_canMatch)
+        scanFile(reader, sink);
+    return true;
+}
+
+QString PhraseMatcher::readLineAgain(platform::FileReader &reader, qint64 startBlock, qint64 startIndex,
+                                     qint64 endBlock, qint64 endIndex)
+{
+    if (m_again.empty())
+        m_again.resize(size_t(BlockSize));
+    QString line;
+    for (qint64 at = startBlock; at <= endBlock;) {
+        const qint64 got = reader.readAt(m_again.data(), BlockSize, at);
+        if (got <= 0)
+            break;
+        const qsizetype keep = zeroCut(m_again.data(), got);
+        const qsizetype from = at == startBlock ? startIndex : 0;
+        const qsizetype to = at == endBlock ? std::min<qsizetype>(keep, endIndex) : keep;
+        if (from < to)
+            platform::ansi::decodeAppend(QByteArrayView(m_again.data() + from, to - from), line);
+        at += got;
+    }
+    return line;
+}
+
+bool PhraseMatcher::scanFile(platform::FileReader &reader, const LineSink &sink)
+{
+    const qsizetype m = m_needle.size();
+    Scan s;
+    auto keepTail = [&](const uchar *c, qsizetype from, qsizetype to) {
+        const qsizetype want = m - 1;
+        if (to - from >= want) {
+            s.tail = QByteArray(reinterpret_cast<const char *>(c + to - want), want);
+        } else {
+            s.tail.append(reinterpret_cast<const char *>(c + from), to - from);
+            if (s.tail.size() > want)
+                s.tail.remove(0, s.tail.size() - want);
+        }
+    };
+    auto openLine = [&](qint64 block, qsizetype index, bool matched) {
+        s.lineOpen = true;
+        s.lineMatched = matched;
+        s.startBlock = block;
+        s.startIndex = index;
+        s.tail.clear();
+    };
+    // Steps over the break at e; a CR at the very end may pair with an LF
+    // at the start of the next block.
+    auto skipBreak = [&](const uchar *c, qsizetype e, qsizetype len) -> qsizetype {
+        if (c[e] == '\n')
+            return e + 1;
+        if (e + 1 < len)
+            return c[e + 1] == '\n' ? e + 2 : e + 1;
+        s.pendingCR = true;
+        return len;
+    };
+
+    qint64 at = 0;
+    for (;;) {
+        const qint64 got = reader.read(m_block.data(), BlockSize);
+        if (got <= 0)
+            break;
+        const qsizetype len = zeroCut(m_block.data(), got);
+        const auto *c = reinterpret_cast<const uchar *>(m_block.data());
+        s.lastBlock = at;
+        s.lastLength = len;
+        qsizetype pos = 0;
+        if (len > 0 && s.pendingCR) {
+            s.pendingCR = false;
+            if (c[0] == '\n')
+                pos = 1;
+        }
+        if (len > 0 && s.lineOpen) {
+            const qsizetype e = firstBreak(c, 0, len);
+            if (!s.lineMatched) {
+                if (!s.tail.isEmpty()) {
+                    QByteArray seam = s.tail;
+                    seam.append(m_block.data(), std::min<qsizetype>(e, m - 1));
+                    const auto *sb = reinterpret_cast<const uchar *>(seam.constData());
+                    s.lineMatched = find(sb, sb + seam.size()) != nullptr;
+                }
+                s.lineMatched = s.lineMatched || find(c, c + e) != nullptr;
+            }
+            if (e == len) {
+                if (!s.lineMatched)
+                    keepTail(c, 0, len);
+                at += got;
+                if (got < BlockSize && reader.size() >= 0 && at >= reader.size())
+                    break;
+                continue;
+            }
+            s.lineOpen = false;
+            if (s.lineMatched && !sink(readLineAgain(reader, s.startBlock, s.startIndex, at, e)))
+                return false;
+            pos = skipBreak(c, e, len);
+        }
+        while (pos < len) {
+            const uchar *hit = find(c + pos, c + len);
+            if (!hit) {
+                const qsizetype lb = lastBreak(c, pos, len);
+                const qsizetype start = lb < 0 ? pos : lb + 1;
+                if (start < len) {
+                    openLine(at, start, false);
+                    keepTail(c, start, len);
+                } else {
+                    s.pendingCR = c[len - 1] == '\r';
+                }
+                break;
+            }
+            const qsizetype p = hit - c;
+            const qsizetype lb = lastBreak(c, pos, p);
+            const qsizetype start = lb < 0 ? pos : lb + 1;
+            const qsizetype e = firstBreak(c, p + m, len);
+            if (e == len) {
+                openLine(at, start, true);
+                break;
+            }
+            if (!sink(platform::ansi::decode(QByteArrayView(m_block.data() + start, e - start))))
+                return false;
+            pos = skipBreak(c, e, len);
+        }
+        at += got;
+        // A short block that reaches the size seen at opening is the last one.
+        if (got < BlockSize && reader.size() >= 0 && at >= reader.size())
+            break;
+    }
+    if (s.lineOpen && s.lineMatched)
+        return sink(readLineAgain(reader, s.startBlock, s.startIndex, s.lastBlock, s.lastLength));
+    return true;
+}

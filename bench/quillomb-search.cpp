@@ -1,0 +1,147 @@
+// quillomb-search [-l] [-0] DIR MASK PHRASE
+//
+// Runs the real main window offscreen through its Find button and prints
+// FoundFiles: each full name (original bytes) on a line, then each matching
+// line behind a tab, as UTF-8. -l prints the names only; -0 ends each name
+// with a zero byte instead of a line break. Dialogs the search opens are
+// answered with their first button and their text goes to standard error,
+// as does the outcome in the status panel. Exit status 0 after "Готово!".
+#include "app/unit1.h"
+
+#include "lumvar/core/lumvar.h"
+#include "platform/application.h"
+#include "platform/exepath.h"
+#include "platform/nativename.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: quillomb-search [-l] [-0] DIR MASK PHRASE\n", stderr);
+    return 64;
+}
+
+void writeErr(const QString &text)
+{
+    const QByteArray b = text.toUtf8() + '\n';
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+}
+
+// A person pressing Enter on whatever modal dialog is up.
+void answerDialogs()
+{
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (!dialog)
+        return;
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    writeErr(texts.join(u' '));
+    auto *first = dialog->findChild<QAbstractButton *>(QStringLiteral("Button1"));
+    if (!first) {
+        const auto buttons = dialog->findChildren<QAbstractButton *>();
+        for (QAbstractButton *b : buttons)
+            if (!b->isCheckable()) {
+                first = b;
+                break;
+            }
+    }
+    if (first)
+        first->click();
+    else
+        dialog->close();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    static char outBuf[1 << 16];
+    std::setvbuf(stdout, outBuf, _IOFBF, sizeof outBuf);
+    bool namesOnly = false;
+    bool zero = false;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {
+        if (std::strcmp(argv[i], "-l") == 0)
+            namesOnly = true;
+        else if (std::strcmp(argv[i], "-0") == 0)
+            zero = true;
+        else if (std::strcmp(argv[i], "--") == 0) {
+            ++i;
+            break;
+        } else
+            return usage();
+    }
+    if (argc - i != 3)
+        return usage();
+    QByteArray dir(argv[i]);
+    const QString mask = QString::fromUtf8(argv[i + 1]);
+    const QString phrase = QString::fromUtf8(argv[i + 2]);
+    // The walk changes the current folder, so the start folder must not be relative.
+    if (!dir.startsWith('/')) {
+        char cwd[4096];
+        if (!::getcwd(cwd, sizeof cwd))
+            return usage();
+        dir = QByteArray(cwd) + '/' + dir;
+    }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The history file and the stored answers go to a scratch folder: the
+    // harness must work where it may not write, and must leave no files.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return 70;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path()));
+    QApplication app(argc, argv);
+    platform::setExecutableFolderOverride(scratch.path());
+    LumvarModule lumvar;
+    platform::setApplicationTitle(QStringLiteral("Quillomb"));
+
+    int rc = 0;
+    {
+        TForm1 form;
+        QTimer dialogs;
+        QObject::connect(&dialogs, &QTimer::timeout, &answerDialogs);
+        dialogs.start(20);
+
+        form.ComboBox1->setEditText(platform::fromNativeName(dir));
+        form.LabeledEdit1.edit->setText(mask);
+        form.LabeledEdit2.edit->setText(phrase);
+        form.Button2Click();
+
+        const char end = zero ? '\0' : '\n';
+        for (const TFileInfo &hit : std::as_const(form.FoundFiles)) {
+            const QByteArray name = platform::toNativeName(hit.F);
+            std::fwrite(name.constData(), 1, size_t(name.size()), stdout);
+            std::fputc(end, stdout);
+            if (namesOnly)
+                continue;
+            for (const QString &line : hit.A) {
+                const QByteArray l = '\t' + line.toUtf8() + '\n';
+                std::fwrite(l.constData(), 1, size_t(l.size()), stdout);
+            }
+        }
+        std::fflush(stdout);
+
+        const QString outcome = form.StatusBar1->text();
+        writeErr(outcome);
+        rc = outcome == QStringLiteral("Готово!") ? 0 : 1;
+    }
+    platform::setExecutableFolderOverride(QString());
+    return rc;
+}

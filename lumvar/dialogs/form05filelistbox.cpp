@@ -1,0 +1,177 @@
+#include "lumvar/dialogs/form04layout.h"
+
+#include "platform/filelistbox.h"
+#include "platform/pathdelim.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QPushButton>
+
+// Object names, for handlers and tests: "Form05FileListBox", "Label1",
+// "FileListBox", "ReviewButton" (only when offered), "OKButton",
+// "CancelButton"; the browse button's file-open dialog is "OpenDialog".
+
+namespace {
+
+constexpr int ResultOk = 1;
+constexpr int ResultCancel = 2;
+// The form's i1 for the file list dialog, read by the shared OK check.
+constexpr int FileListDialogKind = 5000;
+
+// The row the user selected; a row that is only current (as after the list
+// takes the focus) is no choice.
+int selectedRow(const QListWidget *list)
+{
+    const QListWidgetItem *item = list->currentItem();
+    return item && item->isSelected() ? list->currentRow() : -1;
+}
+
+// A double click anywhere on the list, items or not, accepts the dialog.
+class DoubleClickAccepts : public QObject
+{
+public:
+    DoubleClickAccepts(TFormN *form, QObject *parent)
+        : QObject(parent)
+        , m_form(form)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_form->b1 = true;
+            m_form->close();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TFormN *m_form;
+};
+
+// Rows exactly as high as the list box says, so the height rule shows
+// whole rows (the style would add a pixel to an icon row).
+class ListRowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ListRowDelegate(platform::FileListBox *list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_list->itemHeight());
+    }
+
+private:
+    platform::FileListBox *m_list;
+};
+
+// The OK check of the list dialogs: keeps the dialog open until a choice is made.
+void okClick(TFormN *form)
+{
+    if (form->i1 == FileListDialogKind) {
+        const auto *list = form->control<platform::FileListBox>(QStringLiteral("FileListBox"));
+        if (!list || selectedRow(list) < 0) {
+            Lumvar->MessageBoxS(QStringLiteral("Пожалуйста, выберите значение!"));
+            return;
+        }
+    }
+    form->done(ResultOk);
+}
+
+void reviewClick(TFormN *form)
+{
+    auto *list = form->control<platform::FileListBox>(QStringLiteral("FileListBox"));
+    if (!list)
+        return;
+    QString patterns = list->mask();
+    patterns.replace(u';', u' ');
+    QFileDialog dialog(form, QString(), list->directory(), QStringLiteral("Фильтр файлов (%1)").arg(patterns));
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Qt's own dialog: the same on every desktop, and it needs no portal.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    list->applyFilePath(dialog.selectedFiles().constFirst());
+    Lumvar->FileListBoxObjects(list, form->b2);
+}
+
+} // namespace
+
+QString TLumvar::Form05FileListBox(const QString &Caption, const QString &SMS, bool TypeDir, const QString &Directory,
+                                   const QString &Mask, bool Review) const
+{
+    QString caption = Caption;
+    if (caption.isEmpty())
+        caption = Form0Caption(TypeDir ? QStringLiteral("+выбор папки") : QStringLiteral("+выбор файла"));
+    QString sms = SMS;
+    if (sms.isEmpty())
+        sms = TypeDir ? QStringLiteral("Выберите папку:") : QStringLiteral("Выберите файл:");
+    QString directory = Directory.isEmpty() ? F->ProgramDirName(true) : Directory;
+    F->DirSlash(directory, platform::PathDelim, true);
+    const QString mask = Mask.isEmpty() ? QStringLiteral("*") : Mask;
+
+    TFormN form;
+    form.setObjectName(QStringLiteral("Form05FileListBox"));
+    form.setWindowTitle(Form0Caption(caption));
+    form.i1 = FileListDialogKind;
+    form.b2 = TypeDir;
+
+    const QLabel *label = form04::messageLabel(form, sms, form04::LabelWrapWidth);
+    const int listWidth = std::max(form04::MinListWidth, label->width());
+    const int clientWidth = listWidth + 16;
+
+    auto *list = new platform::FileListBox(&form);
+    list->setObjectName(QStringLiteral("FileListBox"));
+    list->setMode(TypeDir ? platform::FileListBox::Folders : platform::FileListBox::Files);
+    list->setShowGlyphs(true);
+    list->setItemDelegate(new ListRowDelegate(list));
+    list->setMask(mask);
+    list->setDirectory(directory);
+    FileListBoxObjects(list, TypeDir);
+    list->setGeometry(8, label->y() + label->height() + 8, listWidth,
+                      form04::listHeight(list->count(), list->itemHeight()));
+    list->viewport()->installEventFilter(new DoubleClickAccepts(&form, list));
+
+    const int y = list->y() + list->height() + 8;
+    if (Review && !TypeDir) {
+        auto *review = new QPushButton(QStringLiteral("Обзор..."), &form);
+        review->setObjectName(QStringLiteral("ReviewButton"));
+        review->setGeometry(8, y, form04::ButtonWidth, form04::ButtonHeight);
+        QObject::connect(review, &QPushButton::clicked, &form, [&form] { reviewClick(&form); });
+    }
+    auto *ok = new QPushButton(QStringLiteral("OK"), &form);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setDefault(true);
+    ok->setGeometry(clientWidth - 2 * form04::ButtonWidth - 16, y, form04::ButtonWidth, form04::ButtonHeight);
+    QObject::connect(ok, &QPushButton::clicked, &form, [&form] { okClick(&form); });
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), &form);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->setGeometry(clientWidth - form04::ButtonWidth - 8, y, form04::ButtonWidth, form04::ButtonHeight);
+    form.setModalResult(cancel, ResultCancel);
+    form.setClientSize(clientWidth, y + form04::ButtonHeight + 8);
+
+    // The list takes the keys first, as the first control in tab order.
+    list->setFocus();
+    QString result;
+    form.b1 = false;
+    if (form.showModal() == ResultOk || form.b1) {
+        if (selectedRow(list) >= 0)
+            result = list->fileName();
+        if (TypeDir)
+            F->DirSlash(result, platform::PathDelim, true);
+    }
+    return result;
+}
+
+void TLumvar::Form05ExtractFileName(QString &f) const
+{
+    if (f.endsWith(u'\\') || f.endsWith(u'/'))
+        f.chop(1);
+    f = F->ExtractFileName(f, true);
+}

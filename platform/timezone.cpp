@@ -1,0 +1,13 @@
+#include "platform/timezone.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace platform {
+
+int standardUtcOffsetSeconds()
+{
+    return QTimeZone::systemTimeZone().standardTimeOffset(QDateTime::currentDateTimeUtc());
+}
+
+} // namespace platform

@@ -1,0 +1,14 @@
+#include "platform/workarea.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace platform {
+
+QRect workArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace platform

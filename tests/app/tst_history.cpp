@@ -1,0 +1,193 @@
+#include "../dialogs/modaldriver.h"
+#include "app/unit1.h"
+#include "testsupport.h"
+
+#include "platform/shelltreeview.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Ticks the listed folders in the removal dialog and presses `button`.
+std::unique_ptr<ModalDriver> tickAndPress(const QStringList &folders, const QString &button)
+{
+    return std::make_unique<ModalDriver>([folders, button](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>(QStringLiteral("CheckListBox"));
+        QVERIFY(list);
+        for (int i = 0; i < list->count(); ++i) {
+            if (folders.contains(list->item(i)->text()))
+                list->item(i)->setCheckState(Qt::Checked);
+        }
+        w->findChild<QPushButton *>(button)->click();
+    });
+}
+
+QByteArray lines(const QStringList &l)
+{
+    QByteArray b;
+    for (const QString &s : l)
+        b += s.toLatin1() + "\r\n";
+    return b;
+}
+
+} // namespace
+
+class tst_History : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void remove_data();
+    void remove();
+    void untouchedWithoutChoice_data();
+    void untouchedWithoutChoice();
+    void removeAtMost255();
+    void escapeOpensRemoval();
+    void browse_data();
+    void browse();
+
+private:
+    std::unique_ptr<LumvarFixture> fx;
+    QString historyFile() const { return fx->path(QStringLiteral("Список папок.ini")); }
+};
+
+void tst_History::init()
+{
+    fx = std::make_unique<LumvarFixture>();
+}
+
+void tst_History::cleanup()
+{
+    fx.reset();
+}
+
+void tst_History::remove_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QStringList>("after");
+    const QStringList head{"*.txt", "x", "/b/"};
+    QTest::newRow("line 2's folder stays, another goes")
+        << head + QStringList{"/a/", "/b/", "/c/"} << QStringList{"/b/", "/c/"} << head + QStringList{"/a/", "/b/"};
+    QTest::newRow("line 2 found first ignoring case")
+        << QStringList{"*", "x", "/DATA/", "/data/", "/z/"} << QStringList{"/data/"}
+        << QStringList{"*", "x", "/DATA/", "/data/", "/z/"};
+    QTest::newRow("all others") << head + QStringList{"/a/", "/c/", "/d/"} << QStringList{"/a/", "/c/", "/d/"} << head;
+    QTest::newRow("a folder named with the separator")
+        << head + QStringList{"/a/", "/a|b/", "/c/"} << QStringList{"/a|b/"} << head + QStringList{"/a/", "/c/"};
+    QTest::newRow("mask or phrase equal to a folder stays")
+        << QStringList{"/m/", "/p/", "/b/", "/m/", "/p/"} << QStringList{"/m/", "/p/"}
+        << QStringList{"/m/", "/p/", "/b/", "/m/", "/p/"};
+}
+
+void tst_History::remove()
+{
+    QFETCH(QStringList, history);
+    QFETCH(QStringList, ticked);
+    QFETCH(QStringList, after);
+    QVERIFY(writeBytes(historyFile(), lines(history)));
+    TForm1 form;
+    auto driver = tickAndPress(ticked, QStringLiteral("OKButton"));
+    form.BitBtn1Click();
+    QCOMPARE(driver->fired, 1);
+    QCOMPARE(readBytes(historyFile()), lines(after));
+    QCOMPARE(form.HistoryList, after);
+    QCOMPARE(form.ComboBox1->count(), after.size() - 3);
+    QCOMPARE(form.ComboBox1->currentText(), after.at(2));
+}
+
+void tst_History::untouchedWithoutChoice_data()
+{
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("nothing ticked") << QStringList() << "OKButton";
+    QTest::newRow("refused") << QStringList{"/a/"} << "CancelButton";
+}
+
+void tst_History::untouchedWithoutChoice()
+{
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, button);
+    // LF line ends: any rewrite would turn them into CR LF.
+    const QByteArray before = "*\nx\n/b/\n/a/\n/b/\n";
+    QVERIFY(writeBytes(historyFile(), before));
+    TForm1 form;
+    auto driver = tickAndPress(ticked, button);
+    form.BitBtn1Click();
+    QCOMPARE(driver->fired, 1);
+    QCOMPARE(readBytes(historyFile()), before);
+    QCOMPARE(form.ComboBox1->count(), 2);
+}
+
+void tst_History::removeAtMost255()
+{
+    QStringList history{"*", "x", "/b/"};
+    QStringList folders;
+    for (int i = 0; i < 300; ++i)
+        folders << QStringLiteral("/f%1/").arg(i, 3, 10, QChar(u'0'));
+    QVERIFY(writeBytes(historyFile(), lines(history + folders)));
+    TForm1 form;
+    auto driver = tickAndPress(folders, QStringLiteral("OKButton"));
+    form.BitBtn1Click();
+    QCOMPARE(form.HistoryList, history + folders.mid(255));
+}
+
+void tst_History::escapeOpensRemoval()
+{
+    QVERIFY(writeBytes(historyFile(), lines({"*", "x", "/b/", "/a/"})));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QStringList listed;
+    ModalDriver driver([&](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>(QStringLiteral("CheckListBox"));
+        for (int i = 0; list && i < list->count(); ++i)
+            listed << list->item(i)->text();
+        w->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+    });
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QTRY_COMPARE(driver.fired, 1);
+    QCOMPARE(listed, QStringList{"/a/"});
+}
+
+void tst_History::browse_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("refused") << false;
+}
+
+void tst_History::browse()
+{
+    QFETCH(bool, confirm);
+    QTemporaryDir tmp;
+    const QString root = QDir(tmp.path()).canonicalPath();
+    QVERIFY(QDir(root).mkpath(QStringLiteral("start/picked")));
+    const QByteArray before = lines({"*", "x", "/b/", "/a/"});
+    QVERIFY(writeBytes(historyFile(), before));
+    TForm1 form;
+    form.ComboBox1->setEditText(root + QStringLiteral("/start"));
+    QString opened;
+    ModalDriver driver([&](QWidget *w) {
+        auto *tree = w->findChild<platform::ShellTreeView *>(QStringLiteral("ShellTreeView"));
+        opened = tree->path();
+        tree->setPath(root + QStringLiteral("/start/picked"));
+        w->findChild<QPushButton *>(confirm ? "OKButton" : "CancelButton")->click();
+    });
+    form.Button1Click();
+    QCOMPARE(driver.fired, 1);
+    QCOMPARE(opened, root + QStringLiteral("/start"));
+    QCOMPARE(form.ComboBox1->currentText(),
+             confirm ? root + QStringLiteral("/start/picked/") : root + QStringLiteral("/start"));
+    QCOMPARE(readBytes(historyFile()), before);
+    QCOMPARE(form.ComboBox1->count(), 1);
+}
+
+QTEST_MAIN(tst_History)
+#include "tst_history.moc"

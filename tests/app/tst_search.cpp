@@ -1,0 +1,556 @@
+#include "app/unit1.h"
+#include "platform/ansi.h"
+#include "platform/nativename.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Done = QStringLiteral("Готово!");
+const QString Stopped = QStringLiteral("Поиск файлов остановлен пользователем!");
+const QString Failed = QStringLiteral("Увы, что-то пошло не так! Не все файлы найдены!");
+
+// Answers every modal dialog with its first button, as Enter would, and
+// keeps its text; optionally ticks its check box first.
+class DialogAnswerer
+{
+public:
+    explicit DialogAnswerer(bool tickBox = false)
+        : m_tick(tickBox)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start(5);
+    }
+    QStringList texts;
+
+private:
+    void answer()
+    {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        QStringList parts;
+        for (const QLabel *l : dialog->findChildren<QLabel *>())
+            if (!l->text().isEmpty())
+                parts.append(l->text());
+        texts.append(parts.join(u' '));
+        if (m_tick)
+            if (auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("CheckBox1")))
+                box->setChecked(true);
+        if (auto *b = dialog->findChild<QAbstractButton *>(QStringLiteral("Button1")))
+            b->click();
+        else
+            dialog->close();
+    }
+    bool m_tick;
+    QTimer m_timer;
+};
+
+void put(const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(name).path());
+    QVERIFY2(writeBytes(name, bytes), qPrintable(name));
+}
+
+// Files in the order a depth-first walk visits them: a folder's files as
+// the file system lists them, then its sub-folders in that order.
+void walkOrder(const QByteArray &dir, QStringList &out)
+{
+    DIR *d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    QList<QByteArray> subs;
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::lstat((dir + '/' + name).constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            subs.append(name);
+        else if (S_ISREG(st.st_mode))
+            out.append(platform::fromNativeName(dir + '/' + name));
+    }
+    ::closedir(d);
+    for (const QByteArray &s : subs)
+        walkOrder(dir + '/' + s, out);
+}
+
+// Holds a file locked as another writer would: readers retry for a while,
+// which gives the walk its first pump at a known place.
+class LockedFile
+{
+public:
+    explicit LockedFile(const QString &name)
+    {
+        put(name, "hit\n");
+        m_fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~LockedFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool ok() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+class tst_Search : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void nothingToFind_data();
+    void nothingToFind();
+    void letterCase_data();
+    void letterCase();
+    void threeMatchingLines();
+    void walkOrderIsDepthFirst();
+    void hiddenSubFolderSearched();
+    void stopDuringSearch();
+    void closeDuringSearch();
+    void inaccessibleStartFolder();
+    void inaccessibleSubFoldersSilenced();
+    void unreadableFileHasNoLines();
+    void specialFilesNeverOpened();
+    void undecodableNames();
+    void deepTreeWithFewDescriptors();
+    void pathLongerThanPathMax();
+    void pseudoFileSystemsNotEntered();
+    void folderRemovedDuringWalk();
+
+private:
+    std::unique_ptr<LumvarFixture> fx;
+    std::unique_ptr<QTemporaryDir> tree;
+    QString savedCwd;
+    bool dialogLanded = false;
+    QString root() const { return tree->path() + u'/'; }
+    void search(TForm1 &form, const QString &dir, const QString &mask, const QString &phrase)
+    {
+        form.ComboBox1->setEditText(dir);
+        form.LabeledEdit1.edit->setText(mask);
+        form.LabeledEdit2.edit->setText(phrase);
+        form.Button2Click();
+    }
+    static QStringList names(const TForm1 &form)
+    {
+        QStringList out;
+        for (const TFileInfo &f : form.FoundFiles)
+            out.append(f.F);
+        return out;
+    }
+    static QStringList listed(const TForm1 &form)
+    {
+        QStringList out;
+        for (int i = 0; i < form.ListBox1->count(); ++i)
+            out.append(form.ListBox1->item(i)->text());
+        return out;
+    }
+};
+
+void tst_Search::initTestCase()
+{
+    fx = std::make_unique<LumvarFixture>();
+    // Whether the message dialog is the real one yet: notices can only be
+    // counted once it shows a window.
+    DialogAnswerer probe;
+    Lumvar->Form01MessageError(QString(), QStringLiteral("probe"), QString());
+    dialogLanded = !probe.texts.isEmpty();
+    if (!dialogLanded)
+        qWarning("message dialog shows nothing yet: notices are not counted");
+}
+
+void tst_Search::init()
+{
+    savedCwd = QDir::currentPath();
+    tree = std::make_unique<QTemporaryDir>();
+}
+
+void tst_Search::cleanup()
+{
+    QDir::setCurrent(savedCwd);
+    // Folders without access, names that are not UTF-8 and paths too long
+    // for one call are more than QTemporaryDir can take down.
+    if (tree) {
+        const QByteArray p = QFile::encodeName(tree->path());
+        if (::system(("chmod -R u+rwx '" + p + "' 2>/dev/null; rm -rf '" + p + "'").constData()) != 0)
+            qWarning("could not remove %s", p.constData());
+    }
+    tree.reset();
+}
+
+void tst_Search::nothingToFind_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("empty phrase") << "*"
+                                  << "";
+    QTest::newRow("empty mask") << ""
+                                << "word";
+    QTest::newRow("phrase without Windows-1251 form") << "*" << QStringLiteral("日本");
+}
+
+void tst_Search::nothingToFind()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, phrase);
+    put(root() + "a.txt", "word\r\n");
+    put(root() + "sub/b.txt", "word\r\n");
+    TForm1 form;
+    search(form, root(), mask, phrase);
+    QVERIFY(form.FoundFiles.isEmpty());
+    QCOMPARE(form.ListBox1->count(), 0);
+    QCOMPARE(form.Memo1->toPlainText(), QString());
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(form.Button2->text(), QStringLiteral("Поиск"));
+    QCOMPARE(form.SearchState, 0);
+}
+
+void tst_Search::letterCase_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Cyrillic capitals find small") << QStringLiteral("ПРИВЕТ") << QStringLiteral("ну, привет мир");
+    QTest::newRow("Cyrillic small find capitals") << QStringLiteral("ёлка") << QStringLiteral("ЁЛКА в лесу");
+    QTest::newRow("Latin mixed") << QStringLiteral("HeLLo") << QStringLiteral("say hello!");
+    QTest::newRow("Ukrainian and Belarusian") << QStringLiteral("ЇЖАК ЎСЁ Ґ") << QStringLiteral("їжак ўсё ґ");
+}
+
+void tst_Search::letterCase()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QString, line);
+    put(root() + "f.txt", "other\r\n" + platform::ansi::encode(line) + "\r\n");
+    TForm1 form;
+    search(form, tree->path(), "*.TXT", phrase);
+    QCOMPARE(names(form), QStringList{root() + "f.txt"});
+    QCOMPARE(form.FoundFiles.at(0).A, QStringList{line});
+}
+
+void tst_Search::threeMatchingLines()
+{
+    put(root() + "a/three.txt", "one Word\r\nnothing\nWORD two\rthree word\r\nlast\r\n");
+    put(root() + "a/one.txt", "xx word\r\n");
+    TForm1 form;
+    search(form, root() + "a", "*", "word");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QStringList memo;
+    QStringList files;
+    for (const TFileInfo &f : form.FoundFiles) {
+        files.append(f.F);
+        memo.append(f.F);
+        memo.append(f.A);
+        memo.append(QString());
+    }
+    QCOMPARE(listed(form), files);
+    QCOMPARE(form.Memo1->toPlainText(), memo.join(u'\n'));
+    const int three = int(files.indexOf(root() + "a/three.txt"));
+    QVERIFY(three >= 0);
+    QCOMPARE(form.FoundFiles.at(three).A, (QStringList{"one Word", "WORD two", "three word"}));
+
+    // Clicking a file shows only its lines.
+    form.ListBox1->setCurrentRow(three);
+    QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("one Word\nWORD two\nthree word"));
+
+    // The history file now records the search.
+    const QByteArray history = readBytes(fx->path(QStringLiteral("Список папок.ini")));
+    QVERIFY(history.startsWith("*\r\nword\r\n" + QFile::encodeName(root()) + "a/\r\n"));
+}
+
+void tst_Search::walkOrderIsDepthFirst()
+{
+    for (const char *name : {"z.txt", "a.txt", "m/1.txt", "m/n/2.txt", "m/n/o/3.txt", "b/4.txt", "b/5.txt", "m/6.txt",
+                             "c/d/e/7.txt", "x.dat"})
+        put(root() + name, "hit\r\n");
+    QStringList want;
+    walkOrder(QFile::encodeName(tree->path()), want);
+    want.removeIf([](const QString &n) { return !n.endsWith(".txt"); });
+    TForm1 form;
+    search(form, tree->path(), "*.txt", "HIT");
+    QCOMPARE(names(form), want);
+    QCOMPARE(form.FoundFiles.size(), 9);
+    QCOMPARE(form.StatusBar1->text(), Done);
+}
+
+void tst_Search::hiddenSubFolderSearched()
+{
+    put(root() + ".hidden/.inner/secret.txt", "needle\n");
+    TForm1 form;
+    search(form, root(), "*", "needle");
+    QCOMPARE(names(form), QStringList{root() + ".hidden/.inner/secret.txt"});
+}
+
+void tst_Search::stopDuringSearch()
+{
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            put(root() + QString("d%1/f%2.txt").arg(i).arg(j), "find me\r\n");
+    put(root() + "top.txt", "find me\r\n");
+    // The retries on the locked file hold the walk in the start folder past
+    // its first pump: the sub-folders are never searched.
+    LockedFile locked(root() + "locked.txt");
+    QVERIFY(locked.ok());
+    TForm1 form;
+    form.show();
+    bool pressed = false;
+    QTimer::singleShot(0, &form, [&] {
+        QCOMPARE(form.Button2->text(), QStringLiteral("Стоп"));
+        pressed = true;
+        // A nested press of the same button.
+        form.Button2->click();
+    });
+    search(form, root(), "*", "find");
+    QVERIFY(pressed);
+    QCOMPARE(form.StatusBar1->text(), Stopped);
+    QCOMPARE(form.Button2->text(), QStringLiteral("Поиск"));
+    QCOMPARE(form.SearchState, 0);
+    QVERIFY(form.FoundFiles.size() <= 1);
+    // What was found stays listed and clickable.
+    QCOMPARE(listed(form), names(form));
+    if (!form.FoundFiles.isEmpty()) {
+        form.ListBox1->setCurrentRow(0);
+        QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("find me"));
+    }
+}
+
+void tst_Search::closeDuringSearch()
+{
+    for (int i = 0; i < 20; ++i)
+        put(root() + QString("d%1/f.txt").arg(i), "find me\r\n");
+    LockedFile locked(root() + "locked.txt");
+    QVERIFY(locked.ok());
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    bool closed = false;
+    QTimer::singleShot(0, &form, [&] { closed = form.close(); });
+    search(form, root(), "*", "find");
+    QVERIFY(closed);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.StatusBar1->text(), Stopped);
+    QCOMPARE(form.SearchState, 0);
+    QVERIFY(form.FoundFiles.isEmpty());
+}
+
+void tst_Search::inaccessibleStartFolder()
+{
+    TForm1 form;
+    DialogAnswerer answers;
+    const QString missing = root() + "missing";
+    search(form, missing, "*", "x");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QVERIFY(form.FoundFiles.isEmpty());
+    if (dialogLanded) {
+        QCOMPARE(answers.texts.size(), 1);
+        QVERIFY2(answers.texts.at(0).contains(QStringLiteral("Нет доступа к папке \"%1/\"!").arg(missing)),
+                 qPrintable(answers.texts.at(0)));
+    }
+}
+
+void tst_Search::inaccessibleSubFoldersSilenced()
+{
+    if (::geteuid() == 0)
+        QSKIP("root enters every folder: run as an ordinary user to check folders without access");
+    put(root() + "a.txt", "hit\n");
+    put(root() + "locked1/b.txt", "hit\n");
+    put(root() + "locked2/c.txt", "hit\n");
+    put(root() + "open/d.txt", "hit\n");
+    QVERIFY(::chmod(QFile::encodeName(root() + "locked1").constData(), 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(root() + "locked2").constData(), 0) == 0);
+    TForm1 form;
+    {
+        DialogAnswerer answers(true);
+        search(form, root(), "*", "hit");
+        QCOMPARE(form.StatusBar1->text(), Done);
+        QCOMPARE(form.FoundFiles.size(), 2);
+        if (dialogLanded)
+            QCOMPARE(answers.texts.size(), 1);
+    }
+    if (!dialogLanded)
+        QSKIP("message dialog not there yet: notices not counted");
+    DialogAnswerer again(false);
+    search(form, root(), "*", "hit");
+    QCOMPARE(again.texts.size(), 2);
+}
+
+void tst_Search::unreadableFileHasNoLines()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file: run as an ordinary user to check a file without access");
+    put(root() + "a.txt", "hit\n");
+    put(root() + "b.txt", "hit\n");
+    QVERIFY(::chmod(QFile::encodeName(root() + "a.txt").constData(), 0) == 0);
+    TForm1 form;
+    search(form, root(), "*", "hit");
+    QCOMPARE(names(form), QStringList{root() + "b.txt"});
+    QCOMPARE(form.StatusBar1->text(), Done);
+}
+
+void tst_Search::specialFilesNeverOpened()
+{
+    put(root() + "real.txt", "hit\n");
+    put(root() + "sub/deeper.txt", "hit\n");
+    const QByteArray r = QFile::encodeName(root());
+    QVERIFY(::mkfifo((r + "fifo.txt").constData(), 0644) == 0);
+    QVERIFY(::symlink((r + "fifo.txt").constData(), (r + "link-to-fifo.txt").constData()) == 0);
+    QVERIFY(::symlink("/dev/zero", (r + "zero.txt").constData()) == 0);
+    QVERIFY(::symlink("/dev/tty", (r + "tty.txt").constData()) == 0);
+    QVERIFY(::symlink("real.txt", (r + "link.txt").constData()) == 0);
+    QVERIFY(::symlink(".", (r + "sub/loop").constData()) == 0);
+    QVERIFY(::symlink("..", (r + "sub/up").constData()) == 0);
+    QVERIFY(::symlink("nowhere", (r + "dangling.txt").constData()) == 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(sock >= 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray sockName = r + "socket.txt";
+    if (sockName.size() < qsizetype(sizeof addr.sun_path)) {
+        std::memcpy(addr.sun_path, sockName.constData(), size_t(sockName.size()));
+        QVERIFY(::bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0);
+    }
+
+    TForm1 form;
+    DialogAnswerer answers;
+    QElapsedTimer t;
+    t.start();
+    search(form, root(), "*", "hit");
+    ::close(sock);
+    QVERIFY(answers.texts.isEmpty());
+    QVERIFY(t.elapsed() < 20000);
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QStringList got = names(form);
+    got.sort();
+    QCOMPARE(got, (QStringList{root() + "link.txt", root() + "real.txt", root() + "sub/deeper.txt"}));
+}
+
+void tst_Search::undecodableNames()
+{
+    const QByteArray r = QFile::encodeName(root());
+    QVERIFY(::mkdir((r + "caf\xe9").constData(), 0755) == 0);
+    // Made with the bytes themselves: Qt's file names would not keep them.
+    const int fd = ::open((r + "caf\xe9/r\xe9sum\xe9.txt").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "hit\n", 4), ssize_t(4));
+    ::close(fd);
+    TForm1 form;
+    DialogAnswerer answers;
+    search(form, root(), "*", "hit");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QVERIFY(answers.texts.isEmpty());
+    QCOMPARE(form.FoundFiles.size(), 1);
+    QCOMPARE(platform::toNativeName(form.FoundFiles.at(0).F), r + "caf\xe9/r\xe9sum\xe9.txt");
+    // Shown readably, not as escapes.
+    QCOMPARE(form.ListBox1->item(0)->text(), root() + QStringLiteral("caf\uFFFD/r\uFFFDsum\uFFFD.txt"));
+}
+
+void tst_Search::deepTreeWithFewDescriptors()
+{
+    QString path = root();
+    for (int i = 0; i < 300; ++i)
+        path += (i % 2 ? "b/" : "a/");
+    put(path + "bottom.txt", "hit\n");
+    put(root() + "a/b/a/side.txt", "hit\n");
+    rlimit saved;
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+    rlimit low = saved;
+    low.rlim_cur = 128;
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+    TForm1 form;
+    search(form, root(), "*", "hit");
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(names(form), (QStringList{root() + "a/b/a/side.txt", path + "bottom.txt"}));
+}
+
+void tst_Search::pathLongerThanPathMax()
+{
+    const QString part(200, u'p');
+    QString path = root();
+    const QByteArray r = QFile::encodeName(root());
+    QVERIFY(QDir::setCurrent(root()));
+    while (path.size() <= PATH_MAX + 200) {
+        QVERIFY(::mkdir(QFile::encodeName(part).constData(), 0755) == 0);
+        QVERIFY(::chdir(QFile::encodeName(part).constData()) == 0);
+        path += part + u'/';
+    }
+    QVERIFY(writeBytes(QStringLiteral("deep.txt"), "a hit down here\n"));
+    QVERIFY(QDir::setCurrent(savedCwd));
+    TForm1 form;
+    search(form, root(), "*", "hit");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(names(form), QStringList{path + "deep.txt"});
+    QCOMPARE(form.FoundFiles.at(0).A, QStringList{"a hit down here"});
+    QVERIFY(platform::toNativeName(path).size() > PATH_MAX);
+}
+
+void tst_Search::pseudoFileSystemsNotEntered()
+{
+    TForm1 form;
+    DialogAnswerer answers;
+    QElapsedTimer t;
+    t.start();
+    // /dev holds devices and FIFOs (never opened) and devpts and mqueue
+    // (not entered); /proc is not entered at all.
+    for (const char *dir : {"/proc/", "/dev/"}) {
+        search(form, QString::fromLatin1(dir), "*", "x");
+        QCOMPARE(form.StatusBar1->text(), Done);
+        for (const QString &f : names(form))
+            QVERIFY2(!f.startsWith("/dev/pts/") && !f.startsWith("/proc/"), qPrintable(f));
+    }
+    QVERIFY(t.elapsed() < 60000);
+}
+
+void tst_Search::folderRemovedDuringWalk()
+{
+    // The walk is held in a/inner by a locked file when a and everything
+    // under it goes away: returning to a folder that is gone is a failure.
+    put(root() + "a/inner/x/y.txt", "hit\n");
+    LockedFile locked(root() + "a/inner/locked.txt");
+    QVERIFY(locked.ok());
+    TForm1 form;
+    DialogAnswerer answers;
+    bool removed = false;
+    const QString victim = root() + "a";
+    QTimer::singleShot(0, &form, [&] { removed = QDir(victim).removeRecursively(); });
+    search(form, root(), "*", "hit");
+    QVERIFY(removed);
+    QCOMPARE(form.StatusBar1->text(), Failed);
+    QCOMPARE(form.SearchState, 0);
+}
+
+QTEST_MAIN(tst_Search)
+#include "tst_search.moc"

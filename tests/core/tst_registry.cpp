@@ -1,0 +1,431 @@
+#include "testsupport.h"
+
+#include "platform/registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// Writes Count integers and strings named Prefix0, Prefix1, ... under the
+// race key, as a second process.
+int writeMany(const QString &prefix, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString name = prefix + QString::number(i);
+        const bool ok = i % 2 ? platform::registry::writeString(QStringLiteral("Software\\Race"), name, name)
+                              : platform::registry::writeInteger(QStringLiteral("Software\\Race"), name, i);
+        if (!ok)
+            return 1;
+    }
+    return 0;
+}
+
+QString raceValue(const QString &name, int i)
+{
+    if (i % 2)
+        return Lumvar->RegistryReadS(QStringLiteral("Race"), name, QStringLiteral("<missing>"));
+    return QString::number(Lumvar->RegistryReadI(QStringLiteral("Race"), name, -1));
+}
+
+} // namespace
+
+class tst_Registry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void storeLocation_data();
+    void storeLocation();
+    void typesAreKept();
+    void extremeIntegers();
+    void textsRoundTrip_data();
+    void textsRoundTrip();
+    void namesIgnoreLetterCase();
+    void keysAreHierarchical();
+    void unusableKeys();
+    void readsCreateNothing();
+    void programKey();
+    void form01Button();
+    void renamedProgramStartsFresh();
+    void concurrentWritersLoseNothing();
+    void handEditedStoreReads();
+    void corruptStore_data();
+    void corruptStore();
+    void unreadableStoreIsNotReplaced();
+    void writeThroughSymbolicLink();
+
+private:
+    std::unique_ptr<LumvarFixture> fx;
+    QTemporaryDir config;
+    QString store() const { return config.path() + QStringLiteral("/lumvar/registry.ini"); }
+    QString storeText() const { return QString::fromUtf8(readBytes(store())); }
+};
+
+void tst_Registry::initTestCase()
+{
+    QVERIFY(config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    fx = std::make_unique<LumvarFixture>();
+}
+
+void tst_Registry::init()
+{
+    QVERIFY(QDir(config.path() + QStringLiteral("/lumvar")).removeRecursively());
+    QCOMPARE(platform::registry::storeFileName(), store());
+}
+
+void tst_Registry::storeLocation_data()
+{
+    QTest::addColumn<QByteArray>("xdg");
+    QTest::addColumn<QString>("expected"); // below HOME when relative
+    QTest::newRow("xdg") << QByteArray("/srv/cfg") << "/srv/cfg/lumvar/registry.ini";
+    QTest::newRow("xdg with trailing slash") << QByteArray("/srv/cfg/") << "/srv/cfg/lumvar/registry.ini";
+    QTest::newRow("unset") << QByteArray() << ".config/lumvar/registry.ini";
+    QTest::newRow("relative is ignored") << QByteArray("cfg") << ".config/lumvar/registry.ini";
+}
+
+void tst_Registry::storeLocation()
+{
+    QFETCH(QByteArray, xdg);
+    QFETCH(QString, expected);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", "/home/someone");
+    if (xdg.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", xdg);
+    const QString got = platform::registry::storeFileName();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QCOMPARE(got, expected.startsWith(u'/') ? expected : "/home/someone/" + expected);
+}
+
+void tst_Registry::typesAreKept()
+{
+    Lumvar->RegistryWrite("Types", "Number", 5);
+    Lumvar->RegistryWrite("Types", "Text", QStringLiteral("5"));
+    QCOMPARE(Lumvar->RegistryReadI("Types", "Number", -1), 5);
+    QCOMPARE(Lumvar->RegistryReadS("Types", "Number", "default"), QStringLiteral("default"));
+    QCOMPARE(Lumvar->RegistryReadS("Types", "Text", "default"), QStringLiteral("5"));
+    QCOMPARE(Lumvar->RegistryReadI("Types", "Text", -1), -1);
+
+    // A later write replaces the value and its type.
+    Lumvar->RegistryWrite("Types", "Number", QStringLiteral("now text"));
+    Lumvar->RegistryWrite("Types", "Text", 7);
+    QCOMPARE(Lumvar->RegistryReadI("Types", "Number", -1), -1);
+    QCOMPARE(Lumvar->RegistryReadS("Types", "Number", "default"), QStringLiteral("now text"));
+    QCOMPARE(Lumvar->RegistryReadI("Types", "Text", -1), 7);
+    QCOMPARE(Lumvar->RegistryReadS("Types", "Text", "default"), QStringLiteral("default"));
+
+    // An empty string is a value, not an absent one.
+    Lumvar->RegistryWrite("Types", "Empty", QString());
+    QCOMPARE(Lumvar->RegistryReadS("Types", "Empty", "default"), QString());
+    QCOMPARE(Lumvar->RegistryReadS("Types", "Missing", "default"), QStringLiteral("default"));
+}
+
+void tst_Registry::extremeIntegers()
+{
+    for (const int v : {0, -1, 1, 255, 256, INT_MAX, INT_MIN}) {
+        Lumvar->RegistryWrite("Ints", "v", v);
+        QCOMPARE(Lumvar->RegistryReadI("Ints", "v", 42), v);
+    }
+}
+
+void tst_Registry::textsRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cyrillic") << QStringLiteral("Папка «Мои документы»");
+    QTest::newRow("quotes and backslashes") << QStringLiteral("C:\\Dir\\ \"x\" \\\\ \\\"");
+    QTest::newRow("line breaks and tab") << QStringLiteral("a\nb\r\nc\td\n");
+    QTest::newRow("control characters") << QString::fromUtf16(u"\u0001\u001f\u007f\u0000end", 8);
+    QTest::newRow("looks like the file's own syntax") << QStringLiteral("[Software\\X]\n\"a\"=dword:00000001");
+    QTest::newRow("comment start and spaces") << QStringLiteral(" ; # leading and trailing ");
+    QTest::newRow("outside the basic plane") << QStringLiteral("😀𝄞");
+    QTest::newRow("lone surrogates") << QString::fromUtf16(u"a\xD800z\xDC80", 4);
+    QTest::newRow("long") << QString(100000, u'я');
+}
+
+void tst_Registry::textsRoundTrip()
+{
+    QFETCH(QString, text);
+    // The same texts as value names, and as values under an awkward name.
+    Lumvar->RegistryWrite("Texts", text, text);
+    Lumvar->RegistryWrite("Texts", "=\"[x]\\", text);
+    QCOMPARE(Lumvar->RegistryReadS("Texts", text, "default"), text);
+    QCOMPARE(Lumvar->RegistryReadS("Texts", "=\"[x]\\", "default"), text);
+    // Everything written stays readable UTF-8 with one entry per line.
+    QVERIFY(QFileInfo(store()).isFile());
+    QCOMPARE(QString::fromUtf8(readBytes(store())).toUtf8(), readBytes(store()));
+}
+
+void tst_Registry::namesIgnoreLetterCase()
+{
+    Lumvar->RegistryWrite("Prog\\NotePad", "Width", 600);
+    QCOMPARE(Lumvar->RegistryReadI("PROG\\notepad", "WIDTH", -1), 600);
+    QCOMPARE(Lumvar->RegistryReadI("Prog\\NotePad", "wiDth", -1), 600);
+    Lumvar->RegistryWrite("prog\\NOTEPAD", "width", 640);
+    QCOMPARE(Lumvar->RegistryReadI("Prog\\NotePad", "Width", -1), 640);
+    QCOMPARE(Lumvar->RegistryReadI("Яблоко", "X", -1), -1);
+    Lumvar->RegistryWrite("Яблоко", "Имя", 1);
+    QCOMPARE(Lumvar->RegistryReadI("яблоко", "ИМЯ", -1), 1);
+
+    // One key and one value, spelled as first written; a new sub-key follows
+    // the spelling its parents already have.
+    Lumvar->RegistryWrite("PROG", "Top", 1);
+    const QString text = storeText();
+    QCOMPARE(text.count(QStringLiteral("[Software\\Prog\\NotePad]")), 1);
+    QCOMPARE(text.count(QStringLiteral("\"Width\"=dword:00000280")), 1);
+    QVERIFY(!text.contains(QStringLiteral("width"), Qt::CaseSensitive));
+    QVERIFY(text.contains(QStringLiteral("[Software\\Prog]")));
+}
+
+void tst_Registry::keysAreHierarchical()
+{
+    Lumvar->RegistryWrite("Calendar\\2024", "Rest", QStringLiteral("1.1, 7.1"));
+    Lumvar->RegistryWrite("Calendar", "Rest", QStringLiteral("parent"));
+    Lumvar->RegistryWrite("Calendar\\2025", "Rest", QStringLiteral("2025"));
+    QCOMPARE(Lumvar->RegistryReadS("Calendar\\2024", "Rest", ""), QStringLiteral("1.1, 7.1"));
+    QCOMPARE(Lumvar->RegistryReadS("Calendar", "Rest", ""), QStringLiteral("parent"));
+    QCOMPARE(Lumvar->RegistryReadS("Calendar\\2025", "Rest", ""), QStringLiteral("2025"));
+    QCOMPARE(Lumvar->RegistryReadS("Calendar\\2026", "Rest", "none"), QStringLiteral("none"));
+    // A trailing delimiter names the same key.
+    QCOMPARE(Lumvar->RegistryReadS("Calendar\\2024\\", "Rest", ""), QStringLiteral("1.1, 7.1"));
+    QVERIFY(storeText().contains(QStringLiteral("[Software\\Calendar\\2024]")));
+}
+
+void tst_Registry::unusableKeys()
+{
+    Lumvar->RegistryWrite("A\\\\B", "v", 1);
+    Lumvar->RegistryWrite("A\nB", "v", 1);
+    Lumvar->RegistryWrite("\\A", "v", 1);
+    QVERIFY(!QFileInfo::exists(store()));
+    QCOMPARE(Lumvar->RegistryReadI("A\\\\B", "v", -1), -1);
+}
+
+void tst_Registry::readsCreateNothing()
+{
+    QCOMPARE(Lumvar->RegistryReadI("Nothing\\Here", "v", 3), 3);
+    QCOMPARE(Lumvar->RegistryReadS("Nothing", "v", "d"), QStringLiteral("d"));
+    QCOMPARE(Lumvar->RegistryProgReadI("v", 4), 4);
+    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0));
+    QVERIFY(!QFileInfo::exists(config.path() + QStringLiteral("/lumvar")));
+
+    Lumvar->RegistryWrite("Some", "v", 1);
+    const QByteArray before = readBytes(store());
+    QCOMPARE(Lumvar->RegistryReadI("Other", "v", 9), 9);
+    QCOMPARE(Lumvar->RegistryReadI("Some\\Deeper", "v", 9), 9);
+    QCOMPARE(readBytes(store()), before);
+    QVERIFY(!storeText().contains(QStringLiteral("Other")));
+    QVERIFY(!storeText().contains(QStringLiteral("Deeper")));
+}
+
+void tst_Registry::programKey()
+{
+    // The test binary's own name is the program key.
+    Lumvar->RegistryProgWrite("Count", 3);
+    Lumvar->RegistryProgWrite("Name", QStringLiteral("значение"));
+    QCOMPARE(Lumvar->RegistryReadI("tst_registry", "Count", -1), 3);
+    QCOMPARE(Lumvar->RegistryReadS("tst_registry", "Name", ""), QStringLiteral("значение"));
+    QCOMPARE(Lumvar->RegistryProgReadI("Count", -1), 3);
+    QCOMPARE(Lumvar->RegistryProgReadS("Name", ""), QStringLiteral("значение"));
+    QCOMPARE(Lumvar->RegistryProgReadS("Count", "d"), QStringLiteral("d"));
+    QCOMPARE(Lumvar->RegistryProgReadI("Name", -1), -1);
+    QVERIFY(storeText().contains(QStringLiteral("[Software\\tst_registry]")));
+}
+
+void tst_Registry::form01Button()
+{
+    Lumvar->Form01Button(2);
+    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(2));
+    QVERIFY(storeText().contains(QStringLiteral("[Software\\tst_registry]\n\"Form01ButtonValue\"=dword:00000002")));
+    Lumvar->Form01Button(255);
+    QCOMPARE(Lumvar->RegistryProgReadI("Form01ButtonValue", -1), 255);
+    Lumvar->Form01Button(0);
+    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0));
+
+    // Values written by other means: the low byte, and nothing from a string.
+    Lumvar->RegistryProgWrite("Form01ButtonValue", 0x1234);
+    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0x34));
+    Lumvar->RegistryProgWrite("Form01ButtonValue", -1);
+    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0xFF));
+    Lumvar->RegistryProgWrite("Form01ButtonValue", QStringLiteral("3"));
+    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0));
+}
+
+void tst_Registry::renamedProgramStartsFresh()
+{
+    Lumvar->Form01Button(7);
+    const QString copy = fx->path(QStringLiteral("renamed-copy.bin"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    auto run = [&](const QString &mode) {
+        QProcess p;
+        p.start(copy, {mode});
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return QStringLiteral("<failed: %1>").arg(QString::fromLocal8Bit(p.readAllStandardError()));
+        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    };
+    QCOMPARE(run(QStringLiteral("--form01-read")), QStringLiteral("0"));
+    QCOMPARE(run(QStringLiteral("--form01-set9")), QStringLiteral("9"));
+    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(7));
+    // The extension is not part of the key.
+    QCOMPARE(Lumvar->RegistryReadI("renamed-copy", "Form01ButtonValue", -1), 9);
+    QFile::remove(copy);
+}
+
+void tst_Registry::concurrentWritersLoseNothing()
+{
+    constexpr int Count = 150;
+    QProcess a;
+    QProcess b;
+    a.start(QCoreApplication::applicationFilePath(), {"--write-many", "A", QString::number(Count)});
+    b.start(QCoreApplication::applicationFilePath(), {"--write-many", "B", QString::number(Count)});
+    QVERIFY(a.waitForStarted());
+    QVERIFY(b.waitForStarted());
+    // This process writes at the same time, through the library.
+    for (int i = 0; i < Count; ++i) {
+        const QString name = QStringLiteral("C%1").arg(i);
+        if (i % 2)
+            Lumvar->RegistryWrite("Race", name, name);
+        else
+            Lumvar->RegistryWrite("Race", name, i);
+    }
+    QVERIFY(a.waitForFinished(240000));
+    QVERIFY(b.waitForFinished(240000));
+    QCOMPARE(a.exitCode(), 0);
+    QCOMPARE(b.exitCode(), 0);
+
+    QStringList lost;
+    for (const char *prefix : {"A", "B", "C"}) {
+        for (int i = 0; i < Count; ++i) {
+            const QString name = QLatin1String(prefix) + QString::number(i);
+            const QString expected = i % 2 ? name : QString::number(i);
+            if (raceValue(name, i) != expected)
+                lost.append(name);
+        }
+    }
+    QCOMPARE(lost, QStringList());
+    // No temporary file is left behind.
+    QCOMPARE(QDir(config.path() + QStringLiteral("/lumvar")).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"registry.ini", "registry.lock"}));
+}
+
+void tst_Registry::handEditedStoreReads()
+{
+    QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/lumvar")));
+    QVERIFY(writeBytes(store(), "\xEF\xBB\xBF; edited by hand\r\n"
+                                "\r\n"
+                                "# another comment\r\n"
+                                "[Software\\Hand]\r\n"
+                                "\"n\"=dword:ff\r\n"
+                                "\"s\"=\"\xD0\xB4\xD0\xB0\"\r\n"
+                                "[software\\HAND]\r\n"
+                                "\"m\"=dword:00000001\r\n"));
+    QCOMPARE(Lumvar->RegistryReadI("Hand", "n", -1), 255);
+    QCOMPARE(Lumvar->RegistryReadS("Hand", "s", ""), QStringLiteral("да"));
+    QCOMPARE(Lumvar->RegistryReadI("Hand", "m", -1), 1);
+    Lumvar->RegistryWrite("Hand", "n", 1);
+    QCOMPARE(Lumvar->RegistryReadS("Hand", "s", ""), QStringLiteral("да"));
+    QCOMPARE(Lumvar->RegistryReadI("Hand", "m", -1), 1);
+    QVERIFY(!QFileInfo::exists(store() + QStringLiteral(".corrupt")));
+}
+
+void tst_Registry::corruptStore_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray head("[Software\\Keep]\n\"v\"=dword:00000005\n");
+    QTest::newRow("invalid utf-8") << head + "\"s\"=\"\xC0\xAF\"\n";
+    QTest::newRow("value before any key") << "\"v\"=dword:1\n" + head;
+    QTest::newRow("unknown type") << head + "\"b\"=hex:01,02\n";
+    QTest::newRow("unterminated text") << head + "\"s\"=\"abc\n";
+    QTest::newRow("unknown escape") << head + "\"s\"=\"a\\qb\"\n";
+    QTest::newRow("number too long") << head + "\"n\"=dword:100000000\n";
+    QTest::newRow("not a number") << head + "\"n\"=dword:xyz\n";
+    QTest::newRow("key without its bracket") << head + "[Software\\Other\n";
+    QTest::newRow("empty key") << head + "[]\n";
+    QTest::newRow("garbage after a value") << head + "\"s\"=\"a\" junk\n";
+    QTest::newRow("binary") << head + QByteArray("\0\1\2\3", 4);
+}
+
+void tst_Registry::corruptStore()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/lumvar")));
+    QVERIFY(writeBytes(store(), bytes));
+
+    // Nothing of a damaged store is believed, not even its sound part.
+    QCOMPARE(Lumvar->RegistryReadI("Keep", "v", -1), -1);
+    QCOMPARE(readBytes(store()), bytes);
+
+    // A write keeps the damaged file aside and starts afresh.
+    Lumvar->RegistryWrite("Keep", "w", 6);
+    QCOMPARE(readBytes(store() + QStringLiteral(".corrupt")), bytes);
+    QCOMPARE(Lumvar->RegistryReadI("Keep", "w", -1), 6);
+    QCOMPARE(Lumvar->RegistryReadI("Keep", "v", -1), -1);
+
+    // A second damage does not overwrite the first one kept aside.
+    QVERIFY(writeBytes(store(), "damaged again"));
+    Lumvar->RegistryWrite("Keep", "x", 7);
+    QCOMPARE(readBytes(store() + QStringLiteral(".corrupt")), bytes);
+    QCOMPARE(readBytes(store() + QStringLiteral(".corrupt-2")), QByteArray("damaged again"));
+    QCOMPARE(Lumvar->RegistryReadI("Keep", "x", -1), 7);
+}
+
+void tst_Registry::unreadableStoreIsNotReplaced()
+{
+    // Something that cannot be read as a file (as root, permissions would
+    // not stop us): it must survive every write untouched.
+    QVERIFY(QDir().mkpath(store() + QStringLiteral("/inside")));
+    QCOMPARE(Lumvar->RegistryReadI("K", "v", -1), -1);
+    Lumvar->RegistryWrite("K", "v", 1);
+    Lumvar->Form01Button(3);
+    QCOMPARE(Lumvar->RegistryReadI("K", "v", -1), -1);
+    QVERIFY(QFileInfo(store() + QStringLiteral("/inside")).isDir());
+    QVERIFY(!QFileInfo::exists(store() + QStringLiteral(".corrupt")));
+}
+
+void tst_Registry::writeThroughSymbolicLink()
+{
+    const QString real = fx->path(QStringLiteral("managed-registry.ini"));
+    QFile::remove(real);
+    QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/lumvar")));
+    QVERIFY(QFile::link(real, store()));
+    Lumvar->RegistryWrite("Linked", "v", 1);
+    QVERIFY(QFileInfo(store()).isSymLink());
+    QVERIFY(readBytes(real).contains("[Software\\Linked]"));
+    QCOMPARE(Lumvar->RegistryReadI("Linked", "v", -1), 1);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--write-many") == 0)
+        return writeMany(QString::fromLatin1(argv[2]), std::atoi(argv[3]));
+    if (argc == 2 && (std::strcmp(argv[1], "--form01-read") == 0 || std::strcmp(argv[1], "--form01-set9") == 0)) {
+        QApplication app(argc, argv);
+        LumvarModule module;
+        if (std::strcmp(argv[1], "--form01-set9") == 0)
+            Lumvar->Form01Button(9);
+        std::printf("%d\n", int(Lumvar->Form01ButtonValue()));
+        return 0;
+    }
+    QApplication app(argc, argv);
+    tst_Registry t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_registry.moc"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real program: "Обзор..." opens the folder tree at the folder typed in the
+# folder box; a sub-folder is picked and confirmed. The folder box shows it
+# with a trailing delimiter, and the history file is not touched.
+source "$E2E_LIB"
+start_x
+
+app="$E2E_TMP/app"
+install_copy "$app"
+tree="$E2E_TMP/tree"
+mkdir -p "$tree/start/picked"
+printf '*.txt\r\nx\r\n/data/b/\r\n/data/a/\r\n' >"$app/Список папок.ini"
+cp "$app/Список папок.ini" "$E2E_TMP/before.ini"
+
+"$app/quillomb" >"$E2E_TMP/app.log" 2>&1 &
+pid=$!
+E2E_PIDS+=($pid)
+win=$(wait_window '^Quillomb$') || fail "no window titled Quillomb"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 0.3
+
+# The folder box has the focus at start.
+xdotool key --window "$win" ctrl+a
+xdotool type --window "$win" --delay 5 "$tree/start"
+# "Обзор..." sits at (360, 8), 75 x 25.
+xdotool mousemove --window "$win" 397 20 click 1
+dlg=$(wait_window '^Дерево папок или файлов$' 10) || fail "no folder tree dialog"
+pass "the folder tree dialog opened"
+xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowfocus --sync "$dlg"
+sleep 0.5
+# The tree opens at the start folder with its branch open: Down is its first sub-folder.
+xdotool key Down
+sleep 0.2
+xdotool key Return
+for i in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^Дерево папок или файлов$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 0.3
+xdotool mousemove --window "$win" 200 19 click 1
+sleep 0.2
+xdotool key --window "$win" ctrl+a ctrl+c
+sleep 0.3
+folder=$(xclip -o -selection clipboard 2>/dev/null || true)
+[ "$folder" = "$tree/start/picked/" ] || fail "folder box shows '$folder', not '$tree/start/picked/'"
+pass "folder box shows the picked folder with a trailing delimiter: $folder"
+cmp -s "$E2E_TMP/before.ini" "$app/Список папок.ini" || fail "history file changed"
+pass "history file unchanged"
+
+wmctrl -c Quillomb
+wait_gone "$pid" 20 || fail "program did not end after its window was closed"

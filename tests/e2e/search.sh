@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The real program: a folder, a mask and a phrase typed, Enter pressed; the
+# hits show in the memo and the history file records the search. Then a long
+# search is interrupted by closing the window, and the program ends cleanly.
+source "$E2E_LIB"
+start_x
+
+app="$E2E_TMP/app"
+install_copy "$app"
+tree="$E2E_TMP/tree"
+mkdir -p "$tree/sub"
+printf 'first line\r\nhello WORLD\r\nlast\r\n' >"$tree/note.txt"
+printf 'nothing here\r\n' >"$tree/other.txt"
+printf 'world, again\n' >"$tree/sub/deep.txt"
+printf 'world\n' >"$tree/sub/skipped.dat"
+
+"$app/quillomb" >"$E2E_TMP/app.log" 2>&1 &
+pid=$!
+E2E_PIDS+=($pid)
+win=$(wait_window '^Quillomb$') || fail "no window titled Quillomb"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 0.3
+
+# Focus starts in the folder box; Tab goes to the mask, then to the phrase.
+xdotool key --window "$win" ctrl+a
+xdotool type --window "$win" --delay 5 "$tree"
+xdotool key --window "$win" Tab ctrl+a
+xdotool type --window "$win" --delay 5 '*.txt'
+xdotool key --window "$win" Tab ctrl+a
+xdotool type --window "$win" --delay 5 'World'
+xdotool key --window "$win" Return
+sleep 1
+
+# Copy the memo's text out: click into it, select all, copy.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove --window "$win" 200 200 click 1
+sleep 0.2
+xdotool key --window "$win" ctrl+a ctrl+c
+sleep 0.3
+memo=$(xclip -o -selection clipboard 2>/dev/null || true)
+want1="$tree/note.txt"$'\n''hello WORLD'
+want2="$tree/sub/deep.txt"$'\n''world, again'
+case "$memo" in
+*"$want1"*) ;;
+*) fail "memo lacks the first hit: '$memo'" ;;
+esac
+case "$memo" in
+*"$want2"*) ;;
+*) fail "memo lacks the hit in the sub-folder: '$memo'" ;;
+esac
+case "$memo" in
+*other.txt* | *skipped.dat*) fail "memo lists a file without a hit: '$memo'" ;;
+esac
+pass "memo shows both hits with their lines"
+
+history="$app/Список папок.ini"
+[ -f "$history" ] || fail "no history file after the search"
+expected=$(printf '*.txt\r\nWorld\r\n%s/\r\n%s/\r\n' "$tree" "$tree")
+[ "$(cat "$history")" = "$expected" ] || fail "history file is '$(cat -A "$history")'"
+pass "history file records mask, phrase and folder"
+
+# A search that takes long: close the window in the middle of it.
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool mousemove --window "$win" 200 20 click 1
+xdotool key --window "$win" ctrl+a
+xdotool type --window "$win" --delay 5 "/usr"
+xdotool key --window "$win" Tab ctrl+a
+xdotool type --window "$win" --delay 5 '*'
+xdotool key --window "$win" Tab ctrl+a
+xdotool type --window "$win" --delay 5 'zq-no-such-phrase-qz'
+xdotool key --window "$win" Return
+sleep 1.5
+kill -0 "$pid" 2>/dev/null || fail "program ended before it was closed"
+wmctrl -c Quillomb
+wait_gone "$pid" 30 || fail "program did not end after its window was closed during a search"
+rc=0
+wait "$pid" || rc=$?
+[ "$rc" -eq 0 ] || fail "program exited with $rc after closing during a search: $(cat "$E2E_TMP/app.log")"
+pass "closing the window during a search ends the program cleanly"
