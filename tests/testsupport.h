@@ -11,13 +11,22 @@
 
 #include <memory>
 
-// The library started for one suite, with "beside the executable" pointed at
-// a temporary folder so tests never write next to the test binaries.
+// The user's configuration folder as the test process found it; a suite that
+// set its own before starting the fixture keeps it.
+inline const QByteArray InitialXdgConfigHome = qgetenv("XDG_CONFIG_HOME");
+
+// The library started for one suite, with "beside the executable" and the
+// user's configuration folder (the registry store) pointed at a temporary
+// folder, so tests never write next to the test binaries or into the real home.
 class LumvarFixture
 {
 public:
     LumvarFixture()
     {
+        if (qgetenv("XDG_CONFIG_HOME") == InitialXdgConfigHome) {
+            m_config = QFile::encodeName(dir.path() + QStringLiteral("/config"));
+            qputenv("XDG_CONFIG_HOME", m_config);
+        }
         platform::setExecutableFolderOverride(dir.path());
         platform::setApplicationTitle(QStringLiteral("Quillomb"));
         module = std::make_unique<LumvarModule>();
@@ -26,11 +35,20 @@ public:
     {
         module.reset();
         platform::setExecutableFolderOverride(QString());
+        if (!m_config.isEmpty() && qgetenv("XDG_CONFIG_HOME") == m_config) {
+            if (InitialXdgConfigHome.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", InitialXdgConfigHome);
+        }
     }
     QString path(const QString &name) const { return dir.path() + u'/' + name; }
 
     QTemporaryDir dir;
     std::unique_ptr<LumvarModule> module;
+
+private:
+    QByteArray m_config;
 };
 
 inline QByteArray readBytes(const QString &name)
