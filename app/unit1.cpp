@@ -58,9 +58,8 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &r)
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     initGlyphResources();
     setObjectName(QStringLiteral("Form1"));
@@ -198,9 +197,8 @@ void TForm1::RecordSearch()
     }
     if (!listed)
         WorkList.append(SearchDir);
-    std::stable_sort(WorkList.begin(), WorkList.end(), [](const QString &a, const QString &b) {
-        return platform::compareTextIgnoreCase(a, b) < 0;
-    });
+    std::stable_sort(WorkList.begin(), WorkList.end(),
+                     [](const QString &a, const QString &b) { return platform::compareTextIgnoreCase(a, b) < 0; });
 
     while (HistoryList.size() > 3)
         HistoryList.removeLast();

@@ -17,7 +17,8 @@ constexpr std::array<char16_t, 64> High80 = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, //
 };
 
-struct Tables {
+struct Tables
+{
     std::array<char16_t, 256> toUni{};
     // Reverse map of the whole BMP: 0 marks "no byte" (U+0000 is handled apart).
     std::array<unsigned char, 65536> fromUni{};

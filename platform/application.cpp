@@ -25,8 +25,9 @@ void setApplicationTitle(const QString &t)
 QFont designFont(const QString &family, int pointSize)
 {
     static const bool once = [] {
-        const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-                                  QStringLiteral("Noto Sans"), QStringLiteral("Sans Serif")};
+        const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"),
+                                  QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"),
+                                  QStringLiteral("Sans Serif")};
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
         QFont::insertSubstitutions(QStringLiteral("Tahoma"), sans);
         return true;

@@ -14,8 +14,7 @@ TLumvar *Lumvar = nullptr;
 
 namespace {
 
-template<typename T>
-void destroy(T *&field)
+template<typename T> void destroy(T *&field)
 {
     T *obj = field;
     field = nullptr;

@@ -111,8 +111,8 @@ public:
     QString Form04CheckListBox(const QString &Caption, const QString &SMS, const QString &List, QChar Sep) const;
     // The sub-folders (TypeDir) or the other entries of Directory matching
     // Mask, ticked ones joined by "|"; leaves Directory the current folder.
-    QString Form04CheckFileListBox(const QString &Caption, const QString &SMS, bool TypeDir,
-                                   const QString &Directory, const QString &Mask) const;
+    QString Form04CheckFileListBox(const QString &Caption, const QString &SMS, bool TypeDir, const QString &Directory,
+                                   const QString &Mask) const;
     // The full name of the chosen entry (a folder with a trailing delimiter);
     // empty after a refusal.
     QString Form05FileListBox(const QString &Caption, const QString &SMS, bool TypeDir, const QString &Directory,

@@ -14,8 +14,7 @@ namespace {
 
 // Only a lock held by another opener is worth waiting for; a missing file or
 // one we may not read will not change within the retries.
-template<typename Opener>
-platform::OpenStatus openWithRetries(Opener &&open)
+template<typename Opener> platform::OpenStatus openWithRetries(Opener &&open)
 {
     platform::OpenStatus st = platform::OpenStatus::Failed;
     for (int attempt = 0; attempt < NStringList::OpenAttempts; ++attempt) {

@@ -8,8 +8,7 @@
 namespace {
 
 const char *const GlyphNames[] = {
-    nullptr, "BBOK", "BBCANCEL", "BBHELP", "BBYES", "BBNO",
-    "BBCLOSE", "BBABORT", "BBRETRY", "BBIGNORE", "BBALL",
+    nullptr, "BBOK", "BBCANCEL", "BBHELP", "BBYES", "BBNO", "BBCLOSE", "BBABORT", "BBRETRY", "BBIGNORE", "BBALL",
 };
 
 } // namespace

@@ -80,9 +80,10 @@ void tst_Form1::recordSearch_data()
         << QStringList{"/c", "/a/", "/B"} << QStringList{"/B/", "/a/", "/B/", "/c/"};
     QTest::newRow("case-insensitive duplicate keeps first spelling, line 2 the new one")
         << QStringList{"/Data", "/DATA/"} << QStringList{"/DATA/", "/Data/"};
-    QTest::newRow("cyrillic case folding")
-        << QStringList{QStringLiteral("/Ёлка"), QStringLiteral("/ёЛКА"), QStringLiteral("/Ящик"), QStringLiteral("/аист")}
-        << QStringList{QStringLiteral("/аист/"), QStringLiteral("/аист/"), QStringLiteral("/Ёлка/"), QStringLiteral("/Ящик/")};
+    QTest::newRow("cyrillic case folding") << QStringList{QStringLiteral("/Ёлка"), QStringLiteral("/ёЛКА"),
+                                                          QStringLiteral("/Ящик"), QStringLiteral("/аист")}
+                                           << QStringList{QStringLiteral("/аист/"), QStringLiteral("/аист/"),
+                                                          QStringLiteral("/Ёлка/"), QStringLiteral("/Ящик/")};
 }
 
 void tst_Form1::recordSearch()

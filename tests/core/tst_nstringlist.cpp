@@ -2,11 +2,11 @@
 
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -56,9 +56,11 @@ void tst_NStringList::load_data()
     QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("cyrillic") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2") << QStringList{QStringLiteral("Привет")};
-    QTest::newRow("utf8 bom read as ansi") << QByteArray("\xEF\xBB\xBFx")
-                                           << QStringList{QStringLiteral("п»їx")};
-    QTest::newRow("utf16 stops at first zero") << QByteArray("\xFF\xFE" "a\0b\0", 6) << QStringList{QStringLiteral("яюa")};
+    QTest::newRow("utf8 bom read as ansi") << QByteArray("\xEF\xBB\xBFx") << QStringList{QStringLiteral("п»їx")};
+    QTest::newRow("utf16 stops at first zero") << QByteArray("\xFF\xFE"
+                                                             "a\0b\0",
+                                                             6)
+                                               << QStringList{QStringLiteral("яюa")};
 
     // A zero byte cuts its own block only; reading goes on with the next.
     QByteArray z(B + 3, 'x');
