@@ -1,6 +1,7 @@
 #include "app/unit1.h"
 
 #include "platform/application.h"
+#include "platform/fixedrowdelegate.h"
 #include "platform/locale.h"
 #include "platform/pathdelim.h"
 
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -27,24 +27,6 @@ static void initGlyphResources()
 namespace {
 
 const QString HistoryName = QStringLiteral("Список папок.ini");
-
-// List rows of a fixed height, as the design gives them.
-class FixedHeightDelegate : public QStyledItemDelegate
-{
-public:
-    FixedHeightDelegate(int height, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_height(height)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
-    }
-
-private:
-    int m_height;
-};
 
 QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &r)
 {
@@ -115,7 +97,7 @@ void TForm1::buildControls()
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(472, 8, 433, 73);
     ListBox1->setUniformItemSizes(true);
-    ListBox1->setItemDelegate(new FixedHeightDelegate(14, ListBox1));
+    ListBox1->setItemDelegate(new platform::FixedRowDelegate(14, ListBox1));
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

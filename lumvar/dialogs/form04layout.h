@@ -4,6 +4,7 @@
 
 #include "lumvar/core/lumvar.h"
 #include "lumvar/dialogs/tformn.h"
+#include "platform/fixedrowdelegate.h"
 #include "platform/workarea.h"
 
 #include <QFontMetrics>
@@ -44,22 +45,6 @@ inline int listHeight(int count, int itemHeight)
     return Lumvar->N->MinMax(count * itemHeight + 5, 3 * itemHeight + 5, platform::workArea().height() / 2);
 }
 
-// Rows of one fixed height, whatever their content asks for.
-class FixedRowDelegate : public QStyledItemDelegate
-{
-public:
-    FixedRowDelegate(int height, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_height(height)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
-    }
-
-private:
-    int m_height;
-};
+using platform::FixedRowDelegate;
 
 } // namespace form04
