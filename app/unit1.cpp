@@ -7,13 +7,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 
 #include <algorithm>
@@ -149,10 +147,7 @@ void TForm1::FormCreate()
     Memo1->clear();
     SearchState = StateIdle;
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect a = screen->availableGeometry();
-        move(a.left() + (a.width() - width()) / 2, a.top() + (a.height() - height()) / 2);
-    }
+    Lumvar->FormPositionCenter(this);
 }
 
 void TForm1::ComboBox1Add()

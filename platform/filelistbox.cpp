@@ -1,5 +1,6 @@
 #include "platform/filelistbox.h"
 
+#include "platform/fixedrowdelegate.h"
 #include "platform/locale.h"
 #include "platform/nativename.h"
 #include "platform/pathdelim.h"
@@ -75,6 +76,10 @@ FileListBox::FileListBox(QWidget *parent)
     : QListWidget(parent)
 {
     setIconSize(QSize(16, 16));
+    // Rows exactly as high as itemHeight(): a size hint on the items cannot do
+    // it, since the style adds to an icon row.
+    m_rows = new FixedRowDelegate(m_itemHeight, this);
+    setItemDelegate(m_rows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     m_directory = QDir::currentPath();
@@ -135,8 +140,8 @@ void FileListBox::setShowGlyphs(bool show)
 void FileListBox::setItemHeight(int height)
 {
     m_itemHeight = height;
-    for (int i = 0; i < count(); ++i)
-        item(i)->setSizeHint(QSize(-1, height));
+    m_rows->setHeight(height);
+    doItemsLayout();
 }
 
 QString FileListBox::fileName() const
@@ -172,7 +177,6 @@ void FileListBox::applyFilePath(const QString &path)
 void FileListBox::addEntry(const QString &text, bool folder)
 {
     auto *it = new QListWidgetItem(text, this);
-    it->setSizeHint(QSize(-1, m_itemHeight));
     if (m_showGlyphs)
         it->setIcon(style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
 }

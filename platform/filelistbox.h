@@ -77,6 +77,7 @@ private:
     bool m_showHidden = false;
     bool m_showGlyphs = false;
     int m_itemHeight = 17;
+    class FixedRowDelegate *m_rows = nullptr;
 };
 
 } // namespace platform

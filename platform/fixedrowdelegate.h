@@ -14,6 +14,8 @@ public:
         , m_height(height)
     {
     }
+    void setHeight(int height) { m_height = height; }
+    int height() const { return m_height; }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);

@@ -3,7 +3,7 @@
 #include "platform/exepath.h"
 #include "platform/fileio.h"
 #include "platform/pathdelim.h"
-#include "platform/specialfolders.h"
+#include "platform/shellfolders.h"
 
 #include <QStorageInfo>
 #include <QStringList>

@@ -50,25 +50,6 @@ private:
     TFormN *m_form;
 };
 
-// Rows exactly as high as the list box says, so the height rule shows
-// whole rows (the style would add a pixel to an icon row).
-class ListRowDelegate : public QStyledItemDelegate
-{
-public:
-    explicit ListRowDelegate(platform::FileListBox *list)
-        : QStyledItemDelegate(list)
-        , m_list(list)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_list->itemHeight());
-    }
-
-private:
-    platform::FileListBox *m_list;
-};
-
 // The OK check of the list dialogs: keeps the dialog open until a choice is made.
 void okClick(TFormN *form)
 {
@@ -130,7 +111,6 @@ QString TLumvar::Form05FileListBox(const QString &Caption, const QString &SMS, b
     list->setObjectName(QStringLiteral("FileListBox"));
     list->setMode(TypeDir ? platform::FileListBox::Folders : platform::FileListBox::Files);
     list->setShowGlyphs(true);
-    list->setItemDelegate(new ListRowDelegate(list));
     list->setMask(mask);
     list->setDirectory(directory);
     FileListBoxObjects(list, TypeDir);
