@@ -102,15 +102,7 @@ PhraseMatcher::PhraseMatcher(const QString &loweredPhrase)
         m_needle.clear();
         return;
     }
-    // Horspool shifts by the lowered byte, indexed by the raw byte.
-    const auto &low = lowerTable();
-    const qsizetype m = m_needle.size();
-    std::array<qsizetype, 256> shiftLowered;
-    shiftLowered.fill(m);
-    for (qsizetype i = 0; i + 1 < m; ++i)
-        shiftLowered[uchar(m_needle[i])] = m - 1 - i;
-    for (int b = 0; b < 256; ++b)
-        m_skip[b] = uchar(std::min<qsizetype>(shiftLowered[low[b]], 255));
+    m_finder = FoldedFinder(m_needle, lowerTable());
     m_block.resize(size_t(BlockSize));
 }
 
@@ -118,26 +110,7 @@ PhraseMatcher::~PhraseMatcher() = default;
 
 const unsigned char *PhraseMatcher::find(const unsigned char *begin, const unsigned char *end) const
 {
-    const qsizetype m = m_needle.size();
-    if (!m_canMatch || end - begin < m)
-        return nullptr;
-    const auto &low = lowerTable();
-    const auto *n = reinterpret_cast<const uchar *>(m_needle.constData());
-    const uchar last = n[m - 1];
-    const uchar *p = begin + m - 1;
-    while (p < end) {
-        const uchar c = *p;
-        if (low[c] == last) {
-            const uchar *s = p - (m - 1);
-            qsizetype i = 0;
-            while (i < m - 1 && low[s[i]] == n[i])
-                ++i;
-            if (i == m - 1)
-                return s;
-        }
-        p += m_skip[c];
-    }
-    return nullptr;
+    return m_canMatch ? m_finder.find(begin, end) : nullptr;
 }
 
 bool PhraseMatcher::matchFile(const QByteArray &nativeName, const LineSink &sink)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/foldedfinder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -56,7 +58,7 @@ private:
 
     bool m_canMatch = false;
     QByteArray m_needle;
-    std::array<unsigned char, 256> m_skip{};
+    FoldedFinder m_finder;
     std::vector<char> m_block;
     std::vector<char> m_again;
 };

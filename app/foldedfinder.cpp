@@ -1,0 +1,224 @@
+#include "app/foldedfinder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FOLDED_FINDER_X86 1
+#include <immintrin.h>
+#endif
+
+namespace {
+
+using uchar = unsigned char;
+
+// How common a byte is in text and source, 0 for rare: the anchors are the
+// rarest needle bytes, so fewer candidates need a full comparison.
+int commonness(uchar b)
+{
+    static constexpr const char *ByFrequency = " etaoinsrhldcumfpgwybvkxjqz\t_,.()*;=/-0123456789\"'{}<>#";
+    const char *at = std::strchr(ByFrequency, b);
+    if (b == 0 || !at)
+        return 0;
+    return int(std::strlen(ByFrequency) - (at - ByFrequency));
+}
+
+#ifdef FOLDED_FINDER_X86
+
+// Lanes of x that hold any of the anchor's bytes.
+template<typename Anchor> __m128i equalAny16(__m128i x, const Anchor &a)
+{
+    __m128i eq = _mm_cmpeq_epi8(x, _mm_set1_epi8(char(a.bytes[0])));
+    for (int k = 1; k < a.count; ++k)
+        eq = _mm_or_si128(eq, _mm_cmpeq_epi8(x, _mm_set1_epi8(char(a.bytes[size_t(k)]))));
+    return eq;
+}
+
+template<typename Anchor> __attribute__((target("avx2"))) __m256i equalAny32(__m256i x, const Anchor &a)
+{
+    __m256i eq = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(char(a.bytes[0])));
+    for (int k = 1; k < a.count; ++k)
+        eq = _mm256_or_si256(eq, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(char(a.bytes[size_t(k)]))));
+    return eq;
+}
+
+bool cpuHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+} // namespace
+
+FoldedFinder::FoldedFinder(const QByteArray &foldedNeedle, const Table &fold)
+    : m_needle(foldedNeedle)
+    , m_fold(&fold)
+{
+    const qsizetype m = m_needle.size();
+    if (m == 0)
+        return;
+    const auto *n = reinterpret_cast<const uchar *>(m_needle.constData());
+
+    // Horspool shifts by the folded byte, indexed by the raw byte.
+    std::array<qsizetype, 256> shiftFolded;
+    shiftFolded.fill(m);
+    for (qsizetype i = 0; i + 1 < m; ++i)
+        shiftFolded[n[i]] = m - 1 - i;
+    for (int b = 0; b < 256; ++b)
+        m_skip[b] = uchar(std::min<qsizetype>(shiftFolded[fold[b]], 255));
+
+    auto anchorAt = [&](qsizetype offset, Anchor &a) {
+        a.offset = offset;
+        a.count = 0;
+        for (int b = 0; b < 256; ++b) {
+            if (fold[b] != n[offset])
+                continue;
+            if (a.count == MaxVariants)
+                return false;
+            a.bytes[size_t(a.count++)] = uchar(b);
+        }
+        return a.count > 0;
+    };
+    qsizetype first = 0;
+    for (qsizetype i = 1; i < m; ++i)
+        if (commonness(n[i]) < commonness(n[first]))
+            first = i;
+    qsizetype second = first;
+    for (qsizetype i = 0; i < m; ++i) {
+        if (i == first)
+            continue;
+        // A different byte from the first anchor rules out more positions.
+        const auto cost = [&](qsizetype k) { return commonness(n[k]) + (n[k] == n[first] ? 1000 : 0); };
+        if (second == first || cost(i) < cost(second))
+            second = i;
+    }
+    m_vectorable = anchorAt(first, m_first) && anchorAt(second, m_second);
+    useEngine(availableEngines().back());
+}
+
+std::vector<FoldedFinder::Engine> FoldedFinder::availableEngines()
+{
+    std::vector<Engine> engines{Engine::Scalar};
+#ifdef FOLDED_FINDER_X86
+    engines.push_back(Engine::Sse2);
+    if (cpuHasAvx2())
+        engines.push_back(Engine::Avx2);
+#endif
+    return engines;
+}
+
+void FoldedFinder::useEngine(Engine e)
+{
+    const auto engines = availableEngines();
+    const bool available = std::find(engines.begin(), engines.end(), e) != engines.end();
+    m_engine = available && m_vectorable ? e : Engine::Scalar;
+}
+
+const unsigned char *FoldedFinder::find(const unsigned char *begin, const unsigned char *end) const
+{
+    if (m_needle.isEmpty() || end - begin < m_needle.size())
+        return nullptr;
+    switch (m_engine) {
+    case Engine::Avx2:
+        return findAvx2(begin, end);
+    case Engine::Sse2:
+        return findSse2(begin, end);
+    case Engine::Scalar:
+        break;
+    }
+    return findScalar(begin, end);
+}
+
+bool FoldedFinder::matchesAt(const unsigned char *s) const
+{
+    const Table &fold = *m_fold;
+    const auto *n = reinterpret_cast<const uchar *>(m_needle.constData());
+    const qsizetype m = m_needle.size();
+    for (qsizetype i = 0; i < m; ++i)
+        if (fold[s[i]] != n[i])
+            return false;
+    return true;
+}
+
+const unsigned char *FoldedFinder::findScalar(const unsigned char *begin, const unsigned char *end) const
+{
+    const Table &fold = *m_fold;
+    const qsizetype m = m_needle.size();
+    const auto *n = reinterpret_cast<const uchar *>(m_needle.constData());
+    const uchar last = n[m - 1];
+    const uchar *p = begin + m - 1;
+    while (p < end) {
+        const uchar c = *p;
+        if (fold[c] == last) {
+            const uchar *s = p - (m - 1);
+            qsizetype i = 0;
+            while (i < m - 1 && fold[s[i]] == n[i])
+                ++i;
+            if (i == m - 1)
+                return s;
+        }
+        p += m_skip[c];
+    }
+    return nullptr;
+}
+
+#ifdef FOLDED_FINDER_X86
+
+const unsigned char *FoldedFinder::findSse2(const unsigned char *begin, const unsigned char *end) const
+{
+    const qsizetype m = m_needle.size();
+    const uchar *p = begin;
+    // Every candidate of a step starts a whole needle inside the buffer.
+    for (; end - p >= m - 1 + 16; p += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m_first.offset));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m_second.offset));
+        unsigned bits = unsigned(_mm_movemask_epi8(_mm_and_si128(equalAny16(a, m_first), equalAny16(b, m_second))));
+        while (bits) {
+            const uchar *s = p + std::countr_zero(bits);
+            if (matchesAt(s))
+                return s;
+            bits &= bits - 1;
+        }
+    }
+    for (; end - p >= m; ++p)
+        if (matchesAt(p))
+            return p;
+    return nullptr;
+}
+
+__attribute__((target("avx2"))) const unsigned char *FoldedFinder::findAvx2(const unsigned char *begin,
+                                                                            const unsigned char *end) const
+{
+    const qsizetype m = m_needle.size();
+    const uchar *p = begin;
+    for (; end - p >= m - 1 + 32; p += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_first.offset));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_second.offset));
+        unsigned bits =
+            unsigned(_mm256_movemask_epi8(_mm256_and_si256(equalAny32(a, m_first), equalAny32(b, m_second))));
+        while (bits) {
+            const uchar *s = p + std::countr_zero(bits);
+            if (matchesAt(s))
+                return s;
+            bits &= bits - 1;
+        }
+    }
+    // The rest is shorter than one step: the 16-wide scan finishes it.
+    return findSse2(p, end);
+}
+
+#else
+
+const unsigned char *FoldedFinder::findSse2(const unsigned char *begin, const unsigned char *end) const
+{
+    return findScalar(begin, end);
+}
+
+const unsigned char *FoldedFinder::findAvx2(const unsigned char *begin, const unsigned char *end) const
+{
+    return findScalar(begin, end);
+}
+
+#endif

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Finds a byte string in a buffer with every byte first mapped through a
+// folding table (the case-blind search of the phrase matcher). The needle is
+// given already folded. Where the processor has vector instructions, two
+// anchor bytes of the needle are tested 16 or 32 positions at a time and only
+// the candidates are compared in full; elsewhere a Horspool scan does the work.
+class FoldedFinder
+{
+public:
+    using Table = std::array<unsigned char, 256>;
+
+    enum class Engine { Scalar, Sse2, Avx2 };
+
+    FoldedFinder() = default;
+    // An empty needle finds nothing.
+    FoldedFinder(const QByteArray &foldedNeedle, const Table &fold);
+
+    // First occurrence in [begin, end), or nullptr.
+    const unsigned char *find(const unsigned char *begin, const unsigned char *end) const;
+
+    Engine engine() const { return m_engine; }
+    // Engines this build and processor can run, the best last; tests hold
+    // each against the others.
+    static std::vector<Engine> availableEngines();
+    // For those tests: falls back to Scalar when the engine is not available
+    // or the needle does not suit it.
+    void useEngine(Engine e);
+
+private:
+    const unsigned char *findScalar(const unsigned char *begin, const unsigned char *end) const;
+    const unsigned char *findSse2(const unsigned char *begin, const unsigned char *end) const;
+    const unsigned char *findAvx2(const unsigned char *begin, const unsigned char *end) const;
+    bool matchesAt(const unsigned char *s) const;
+
+    // Raw bytes that fold to the anchor's byte; vector engines compare against
+    // each, so a needle whose anchors have more than this many falls back.
+    static constexpr int MaxVariants = 4;
+    struct Anchor
+    {
+        qsizetype offset = 0;
+        int count = 0;
+        std::array<unsigned char, MaxVariants> bytes{};
+    };
+
+    QByteArray m_needle;
+    const Table *m_fold = nullptr;
+    std::array<unsigned char, 256> m_skip{};
+    Anchor m_first, m_second;
+    bool m_vectorable = false;
+    Engine m_engine = Engine::Scalar;
+};
