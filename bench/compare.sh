@@ -37,7 +37,7 @@ if [ -z "$tree" ]; then
 fi
 echo "tree: $tree ($(find "$tree" -type f | wc -l) files, $(du -sh "$tree" | cut -f1))"
 echo "harness: $harness"
-echo "$(nproc) cores; hyperfine $(hyperfine --version | cut -d' ' -f2); $(rg --version | head -n1); $(grep --version | head -n1)"
+echo "$(nproc) cores; hyperfine $(hyperfine --version | cut -d' ' -f2); $(rg --version | sed -n 1p); $(grep --version | head -n1)"
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

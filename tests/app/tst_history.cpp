@@ -1,5 +1,5 @@
-#include "../dialogs/modaldriver.h"
 #include "app/unit1.h"
+#include "modaldriver.h"
 #include "testsupport.h"
 
 #include "platform/shelltreeview.h"

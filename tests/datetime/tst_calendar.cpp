@@ -1,3 +1,4 @@
+#include "modalwatcher.h"
 #include "platform/canvas.h"
 #include "testsupport.h"
 
@@ -107,32 +108,6 @@ QImage draw(int year, int month, const Drawing &d)
                         d.date, d.rest, d.festive, d.shortened, d.addRest, d.addWork, d.move, d.shortShape);
     return bmp.image();
 }
-
-// Answers every modal window that opens and keeps its text.
-class ModalWatcher : public QObject
-{
-public:
-    ModalWatcher()
-    {
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
-            texts << (label ? label->text() : w->windowTitle());
-            if (auto *b = w->findChild<QPushButton *>(QStringLiteral("Button1")))
-                b->click();
-            else
-                w->close();
-        });
-        timer.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer timer;
-};
 
 } // namespace
 

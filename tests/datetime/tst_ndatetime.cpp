@@ -1,3 +1,4 @@
+#include "modalwatcher.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -29,39 +30,6 @@ void setZone(const char *tz)
     qputenv("TZ", tz);
     tzset();
 }
-
-// Answers every modal window that opens and keeps its caption and text.
-class ModalWatcher : public QObject
-{
-public:
-    ModalWatcher()
-    {
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            captions << w->windowTitle();
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                texts << box->text();
-                box->button(QMessageBox::Ok)->click();
-                return;
-            }
-            auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
-            texts << (label ? label->text() : QString());
-            if (auto *b = w->findChild<QPushButton *>(QStringLiteral("Button1")))
-                b->click();
-            else
-                w->close();
-        });
-        timer.start();
-    }
-    QStringList captions;
-    QStringList texts;
-
-private:
-    QTimer timer;
-};
 
 } // namespace
 

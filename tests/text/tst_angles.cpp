@@ -1,3 +1,4 @@
+#include "modalwatcher.h"
 #include "platform/locale.h"
 #include "testsupport.h"
 
@@ -10,32 +11,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-
-// Answers every message dialog that opens and keeps its text.
-class DialogWatcher : public QObject
-{
-public:
-    DialogWatcher()
-    {
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
-            texts << (label ? label->text() : QString());
-            if (auto *ok = w->findChild<QAbstractButton *>(QStringLiteral("Button1")))
-                ok->click();
-            else
-                w->close();
-        });
-        timer.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer timer;
-};
 
 class tst_Angles : public QObject
 {
@@ -285,7 +260,7 @@ void tst_Angles::test()
     QFETCH(bool, ok);
     QFETCH(double, units);
     QFETCH(QString, message);
-    DialogWatcher watcher;
+    ModalWatcher watcher;
     double rad = 0;
     QCOMPARE(Lumvar->R->Test(text, name, QStringLiteral("°"), a, b, rad, 180, quint8(comma)), ok);
     QVERIFY(std::abs(rad - units / 180 * std::numbers::pi) < 1e-12);
