@@ -110,7 +110,7 @@ PhraseMatcher::~PhraseMatcher() = default;
 
 const unsigned char *PhraseMatcher::find(const unsigned char *begin, const unsigned char *end) const
 {
-    return m_canMatch ? m_finder.find(begin, end) : nullptr;
+    return m_finder.find(begin, end);
 }
 
 bool PhraseMatcher::matchFile(const QByteArray &nativeName, const LineSink &sink)

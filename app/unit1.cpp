@@ -160,19 +160,21 @@ void TForm1::ComboBox1Add()
     ComboBox1->setEditText(folder.isEmpty() ? QString::fromUtf16(platform::RootFolder) : folder);
 }
 
+TStringList TForm1::ComboBox1Items() const
+{
+    TStringList items;
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        items.append(ComboBox1->itemText(i));
+    return items;
+}
+
 void TForm1::RecordSearch()
 {
     Lumvar->SL->StringsWrite(HistoryList, 0, LabeledEdit1.edit->text());
     Lumvar->SL->StringsWrite(HistoryList, 1, LabeledEdit2.edit->text());
 
-    WorkList.clear();
-    bool listed = false;
-    for (int i = 0; i < ComboBox1->count(); ++i) {
-        WorkList.append(ComboBox1->itemText(i));
-        if (QString::compare(WorkList.last(), SearchDir, Qt::CaseInsensitive) == 0)
-            listed = true;
-    }
-    if (!listed)
+    WorkList = ComboBox1Items();
+    if (!WorkList.contains(SearchDir, Qt::CaseInsensitive))
         WorkList.append(SearchDir);
     std::stable_sort(WorkList.begin(), WorkList.end(),
                      [](const QString &a, const QString &b) { return platform::compareTextIgnoreCase(a, b) < 0; });

@@ -65,6 +65,8 @@ public:
     QVector<TFileInfo> FoundFiles;
 
     void ComboBox1Add();
+    // The folders the folder box lists, in its order.
+    TStringList ComboBox1Items() const;
     void SystemFile(QString Dir);
     bool PumpMessages();
 

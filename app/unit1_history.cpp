@@ -28,9 +28,7 @@ void TForm1::Button1Click()
 
 void TForm1::BitBtn1Click()
 {
-    WorkList.clear();
-    for (int i = 0; i < ComboBox1->count(); ++i)
-        WorkList.append(ComboBox1->itemText(i));
+    WorkList = ComboBox1Items();
     const QString checked = Lumvar->Form04CheckListBox(QString(), QString(), WorkList, u'|');
     if (checked.isEmpty())
         return;

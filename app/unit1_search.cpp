@@ -161,6 +161,6 @@ void TForm1::ListBox1Click()
     if (index < 0 || index >= ListBox1->count() || index >= FoundFiles.size())
         return;
     Memo1->clear();
-    for (const QString &line : FoundFiles.at(index).A)
-        Memo1->appendPlainText(line);
+    // One append lays the document out once, not once per line.
+    Memo1->appendPlainText(FoundFiles.at(index).A.join(u'\n'));
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
@@ -11,13 +12,14 @@
 // Answers every modal window that opens while it lives, as a person pressing
 // Enter would, and keeps each window's caption and text (the library's
 // message dialog shows its text in "Label1", its default button is "Button1").
+// With tickCheckBox it ticks the dialog's "CheckBox1" first.
 class ModalWatcher : public QObject
 {
 public:
-    ModalWatcher()
+    explicit ModalWatcher(bool tickCheckBox = false)
     {
         m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
+        connect(&m_timer, &QTimer::timeout, this, [this, tickCheckBox] {
             QWidget *w = QApplication::activeModalWidget();
             if (!w)
                 return;
@@ -32,6 +34,8 @@ public:
             }
             auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
             texts << (label ? label->text() : w->windowTitle());
+            if (auto *box = w->findChild<QCheckBox *>(QStringLiteral("CheckBox1")); box && tickCheckBox)
+                box->setChecked(true);
             if (auto *b = w->findChild<QAbstractButton *>(QStringLiteral("Button1")))
                 b->click();
             else

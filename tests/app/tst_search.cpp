@@ -1,4 +1,5 @@
 #include "app/unit1.h"
+#include "modalwatcher.h"
 #include "platform/ansi.h"
 #include "platform/nativename.h"
 #include "testsupport.h"
@@ -31,42 +32,6 @@ namespace {
 const QString Done = QStringLiteral("Готово!");
 const QString Stopped = QStringLiteral("Поиск файлов остановлен пользователем!");
 const QString Failed = QStringLiteral("Увы, что-то пошло не так! Не все файлы найдены!");
-
-// Answers every modal dialog with its first button, as Enter would, and
-// keeps its text; optionally ticks its check box first.
-class DialogAnswerer
-{
-public:
-    explicit DialogAnswerer(bool tickBox = false)
-        : m_tick(tickBox)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
-        m_timer.start(5);
-    }
-    QStringList texts;
-
-private:
-    void answer()
-    {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
-        QStringList parts;
-        for (const QLabel *l : dialog->findChildren<QLabel *>())
-            if (!l->text().isEmpty())
-                parts.append(l->text());
-        texts.append(parts.join(u' '));
-        if (m_tick)
-            if (auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("CheckBox1")))
-                box->setChecked(true);
-        if (auto *b = dialog->findChild<QAbstractButton *>(QStringLiteral("Button1")))
-            b->click();
-        else
-            dialog->close();
-    }
-    bool m_tick;
-    QTimer m_timer;
-};
 
 void put(const QString &name, const QByteArray &bytes)
 {
@@ -187,7 +152,7 @@ void tst_Search::initTestCase()
     fx = std::make_unique<LumvarFixture>();
     // Whether the message dialog is the real one yet: notices can only be
     // counted once it shows a window.
-    DialogAnswerer probe;
+    ModalWatcher probe;
     Lumvar->Form01MessageError(QString(), QStringLiteral("probe"), QString());
     dialogLanded = !probe.texts.isEmpty();
     if (!dialogLanded)
@@ -369,7 +334,7 @@ void tst_Search::closeDuringSearch()
 void tst_Search::inaccessibleStartFolder()
 {
     TForm1 form;
-    DialogAnswerer answers;
+    ModalWatcher answers;
     const QString missing = root() + "missing";
     search(form, missing, "*", "x");
     QCOMPARE(form.StatusBar1->text(), Done);
@@ -393,7 +358,7 @@ void tst_Search::inaccessibleSubFoldersSilenced()
     QVERIFY(::chmod(QFile::encodeName(root() + "locked2").constData(), 0) == 0);
     TForm1 form;
     {
-        DialogAnswerer answers(true);
+        ModalWatcher answers(true);
         search(form, root(), "*", "hit");
         QCOMPARE(form.StatusBar1->text(), Done);
         QCOMPARE(form.FoundFiles.size(), 2);
@@ -402,7 +367,7 @@ void tst_Search::inaccessibleSubFoldersSilenced()
     }
     if (!dialogLanded)
         QSKIP("message dialog not there yet: notices not counted");
-    DialogAnswerer again(false);
+    ModalWatcher again(false);
     search(form, root(), "*", "hit");
     QCOMPARE(again.texts.size(), 2);
 }
@@ -444,7 +409,7 @@ void tst_Search::specialFilesNeverOpened()
     }
 
     TForm1 form;
-    DialogAnswerer answers;
+    ModalWatcher answers;
     QElapsedTimer t;
     t.start();
     search(form, root(), "*", "hit");
@@ -467,7 +432,7 @@ void tst_Search::undecodableNames()
     QCOMPARE(::write(fd, "hit\n", 4), ssize_t(4));
     ::close(fd);
     TForm1 form;
-    DialogAnswerer answers;
+    ModalWatcher answers;
     search(form, root(), "*", "hit");
     QCOMPARE(form.StatusBar1->text(), Done);
     QVERIFY(answers.texts.isEmpty());
@@ -520,7 +485,7 @@ void tst_Search::pathLongerThanPathMax()
 void tst_Search::pseudoFileSystemsNotEntered()
 {
     TForm1 form;
-    DialogAnswerer answers;
+    ModalWatcher answers;
     QElapsedTimer t;
     t.start();
     // /dev holds devices and FIFOs (never opened) and devpts and mqueue
@@ -542,7 +507,7 @@ void tst_Search::folderRemovedDuringWalk()
     LockedFile locked(root() + "a/inner/locked.txt");
     QVERIFY(locked.ok());
     TForm1 form;
-    DialogAnswerer answers;
+    ModalWatcher answers;
     bool removed = false;
     const QString victim = root() + "a";
     QTimer::singleShot(0, &form, [&] { removed = QDir(victim).removeRecursively(); });

@@ -12,12 +12,7 @@ mkdir -p "$tree/start/picked"
 printf '*.txt\r\nx\r\n/data/b/\r\n/data/a/\r\n' >"$app/Список папок.ini"
 cp "$app/Список папок.ini" "$E2E_TMP/before.ini"
 
-"$app/quillomb" >"$E2E_TMP/app.log" 2>&1 &
-pid=$!
-E2E_PIDS+=($pid)
-win=$(wait_window '^Quillomb$') || fail "no window titled Quillomb"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-sleep 0.3
+start_app "$app"
 
 # The folder box has the focus at start.
 xdotool key --window "$win" ctrl+a
@@ -37,17 +32,15 @@ for i in $(seq 1 50); do
     sleep 0.1
 done
 
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-sleep 0.3
+focus_window "$win"
 xdotool mousemove --window "$win" 200 19 click 1
 sleep 0.2
 xdotool key --window "$win" ctrl+a ctrl+c
 sleep 0.3
-folder=$(xclip -o -selection clipboard 2>/dev/null || true)
+folder=$(clipboard)
 [ "$folder" = "$tree/start/picked/" ] || fail "folder box shows '$folder', not '$tree/start/picked/'"
 pass "folder box shows the picked folder with a trailing delimiter: $folder"
 cmp -s "$E2E_TMP/before.ini" "$app/Список папок.ini" || fail "history file changed"
 pass "history file unchanged"
 
-wmctrl -c Quillomb
-wait_gone "$pid" 20 || fail "program did not end after its window was closed"
+close_app

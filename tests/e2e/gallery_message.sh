@@ -16,8 +16,7 @@ size=$(client_size "$win")
 [ "${size%x*}" = "256" ] || fail "client area is $size, not 256 wide"
 pass "confirmation window shown, client area $size"
 
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-sleep 0.3
+focus_window "$win"
 xdotool key --window "$win" Escape
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "Esc closed the dialog"

@@ -9,18 +9,12 @@ app="$E2E_TMP/app"
 install_copy "$app"
 printf '*.txt\r\nx\r\n/data/b/\r\n/data/a/\r\n/data/b/\r\n/data/c/\r\n' >"$app/Список папок.ini"
 
-"$app/quillomb" >"$E2E_TMP/app.log" 2>&1 &
-pid=$!
-E2E_PIDS+=($pid)
-win=$(wait_window '^Quillomb$') || fail "no window titled Quillomb"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-sleep 0.3
+start_app "$app"
 
 xdotool key Escape
 dlg=$(wait_window 'выбор нескольких элементов из списка' 10) || fail "Escape did not open the removal dialog"
 pass "Escape opened the removal dialog"
-xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowfocus --sync "$dlg"
-sleep 0.3
+focus_window "$dlg"
 # The list has the keys: the last item (/data/c/) and the one above (/data/b/).
 xdotool key End space Up space
 sleep 0.2
@@ -35,5 +29,4 @@ cmp -s "$E2E_TMP/want.ini" "$app/Список папок.ini" ||
     fail "history file is '$(od -c "$app/Список папок.ini" | head -5)'"
 pass "the ticked folder left the history file; line 2's folder stayed"
 
-wmctrl -c Quillomb
-wait_gone "$pid" 20 || fail "program did not end after its window was closed"
+close_app

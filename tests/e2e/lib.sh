@@ -73,3 +73,30 @@ install_copy() {
     mkdir -p "$dir"
     cp "$QUILLOMB_BIN" "$dir/quillomb"
 }
+
+# focus_window ID: activates the window (or at least focuses it) and lets it settle.
+focus_window() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+    sleep 0.3
+}
+
+# start_app DIR: starts DIR/quillomb, waits for its window and focuses it;
+# sets pid and win.
+start_app() {
+    "$1/quillomb" >"$E2E_TMP/app.log" 2>&1 &
+    pid=$!
+    E2E_PIDS+=($pid)
+    win=$(wait_window '^Quillomb$') || fail "no window titled Quillomb"
+    focus_window "$win"
+}
+
+# close_app: closes the main window as the window manager's close box does.
+close_app() {
+    wmctrl -c Quillomb
+    wait_gone "$pid" 20 || fail "program did not end after its window was closed"
+}
+
+# clipboard: the clipboard's text, empty when there is none.
+clipboard() {
+    xclip -o -selection clipboard 2>/dev/null || true
+}

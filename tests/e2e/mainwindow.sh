@@ -11,28 +11,21 @@ printf '*.txt\r\n\xf1\xeb\xee\xe2\xee\r\n/\xcf\xe0\xef\xea\xe0/\r\n/\xc0\xf0\xf5
     >"$app/Список папок.ini"
 cp "$app/Список папок.ini" "$E2E_TMP/before.ini"
 
-"$app/quillomb" >"$E2E_TMP/app.log" 2>&1 &
-pid=$!
-E2E_PIDS+=($pid)
-
-win=$(wait_window '^Quillomb$') || fail "no window titled Quillomb"
+start_app "$app"
 size=$(client_size "$win")
 [ "$size" = "912x440" ] || fail "client area is $size, not 912x440"
 pass "window titled Quillomb, client area $size"
 
 # The folder box holds line 2: select all of it and copy it out.
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-sleep 0.3
 # The folder box has the focus at start.
 xdotool key --window "$win" ctrl+a ctrl+c
 sleep 0.3
-folder=$(xclip -o -selection clipboard 2>/dev/null || true)
+folder=$(clipboard)
 [ "$folder" = "/Папка/" ] || fail "folder box shows '$folder', not line 2"
 pass "folder box shows line 2: $folder"
 import -window "$win" "$E2E_TMP/shot.png" 2>/dev/null || true
 [ -n "${E2E_SHOT:-}" ] && cp "$E2E_TMP/shot.png" "$E2E_SHOT"
 
-wmctrl -c Quillomb
-wait_gone "$pid" 20 || fail "program did not end after its window was closed"
+close_app
 cmp -s "$E2E_TMP/before.ini" "$app/Список папок.ini" || fail "history file changed"
 pass "history file byte-for-byte unchanged after close"

@@ -14,30 +14,30 @@ printf 'nothing here\r\n' >"$tree/other.txt"
 printf 'world, again\n' >"$tree/sub/deep.txt"
 printf 'world\n' >"$tree/sub/skipped.dat"
 
-"$app/quillomb" >"$E2E_TMP/app.log" 2>&1 &
-pid=$!
-E2E_PIDS+=($pid)
-win=$(wait_window '^Quillomb$') || fail "no window titled Quillomb"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-sleep 0.3
+start_app "$app"
 
-# Focus starts in the folder box; Tab goes to the mask, then to the phrase.
-xdotool key --window "$win" ctrl+a
-xdotool type --window "$win" --delay 5 "$tree"
-xdotool key --window "$win" Tab ctrl+a
-xdotool type --window "$win" --delay 5 '*.txt'
-xdotool key --window "$win" Tab ctrl+a
-xdotool type --window "$win" --delay 5 'World'
-xdotool key --window "$win" Return
+# search_for FOLDER MASK PHRASE: types the three fields, starting in the
+# folder box (Tab goes to the mask, then to the phrase), and presses Enter.
+search_for() {
+    xdotool key --window "$win" ctrl+a
+    xdotool type --window "$win" --delay 5 "$1"
+    xdotool key --window "$win" Tab ctrl+a
+    xdotool type --window "$win" --delay 5 "$2"
+    xdotool key --window "$win" Tab ctrl+a
+    xdotool type --window "$win" --delay 5 "$3"
+    xdotool key --window "$win" Return
+}
+
+# Focus starts in the folder box.
+search_for "$tree" '*.txt' 'World'
 sleep 1
 
 # Copy the memo's text out: click into it, select all, copy.
-eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove --window "$win" 200 200 click 1
 sleep 0.2
 xdotool key --window "$win" ctrl+a ctrl+c
 sleep 0.3
-memo=$(xclip -o -selection clipboard 2>/dev/null || true)
+memo=$(clipboard)
 want1="$tree/note.txt"$'\n''hello WORLD'
 want2="$tree/sub/deep.txt"$'\n''world, again'
 case "$memo" in
@@ -62,13 +62,7 @@ pass "history file records mask, phrase and folder"
 # A search that takes long: close the window in the middle of it.
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 xdotool mousemove --window "$win" 200 20 click 1
-xdotool key --window "$win" ctrl+a
-xdotool type --window "$win" --delay 5 "/usr"
-xdotool key --window "$win" Tab ctrl+a
-xdotool type --window "$win" --delay 5 '*'
-xdotool key --window "$win" Tab ctrl+a
-xdotool type --window "$win" --delay 5 'zq-no-such-phrase-qz'
-xdotool key --window "$win" Return
+search_for /usr '*' 'zq-no-such-phrase-qz'
 sleep 1.5
 kill -0 "$pid" 2>/dev/null || fail "program ended before it was closed"
 wmctrl -c Quillomb
