@@ -33,8 +33,12 @@ struct DirEntry
     EntryKind Kind = EntryKind::Other;
 };
 
-// "*" and "?" with letters compared without case; "*.*" matches every name,
-// a mask ending in "." only names without a dot; an empty mask matches nothing.
+// "*" any run of characters and "?" one, letters compared without case;
+// nothing else is special.
+bool matchesWildcard(QStringView name, QStringView mask);
+
+// As matchesWildcard, but "*.*" matches every name, a mask ending in "." only
+// names without a dot, and an empty mask nothing.
 bool matchesMask(QStringView name, QStringView mask);
 
 class DirEnum

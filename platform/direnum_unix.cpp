@@ -1,8 +1,8 @@
 #include "platform/direnum.h"
 
 #include "platform/nativename.h"
+#include "platform/posixio.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,8 +17,15 @@ bool sameLetter(QChar a, QChar b)
     return a == b || a.toCaseFolded() == b.toCaseFolded();
 }
 
-// Iterative glob with one backtrack point: linear for masks with few stars.
-bool glob(QStringView name, QStringView mask)
+bool matchesAll(QStringView mask)
+{
+    return mask == u"*" || mask == u"*.*";
+}
+
+} // namespace
+
+// Iterative, with one backtrack point: linear for masks with few stars.
+bool matchesWildcard(QStringView name, QStringView mask)
 {
     qsizetype n = 0, m = 0, starM = -1, starN = 0;
     while (n < name.size()) {
@@ -40,13 +47,6 @@ bool glob(QStringView name, QStringView mask)
     return m == mask.size();
 }
 
-bool matchesAll(QStringView mask)
-{
-    return mask == u"*" || mask == u"*.*";
-}
-
-} // namespace
-
 bool matchesMask(QStringView name, QStringView mask)
 {
     if (mask.isEmpty())
@@ -56,9 +56,9 @@ bool matchesMask(QStringView name, QStringView mask)
     if (mask.endsWith(u'.')) {
         if (name.contains(u'.'))
             return false;
-        return glob(name, mask.chopped(1));
+        return matchesWildcard(name, mask.chopped(1));
     }
-    return glob(name, mask);
+    return matchesWildcard(name, mask);
 }
 
 struct DirEnum::Impl
@@ -148,10 +148,7 @@ bool DirEnum::findFirst(const QString &folder, const QString &mask, DirEntry &en
     const QByteArray n = toNativeName(folder);
     if (n.isEmpty())
         return false;
-    int fd;
-    do {
-        fd = ::open(n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRetrying(n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     d->dir = ::fdopendir(fd);
@@ -170,7 +167,6 @@ bool DirEnum::findNext(DirEntry &entry)
     if (!d->dir)
         return false;
     for (;;) {
-        errno = 0;
         const struct dirent *de = ::readdir(d->dir);
         if (!de) {
             d->close();

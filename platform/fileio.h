@@ -46,7 +46,8 @@ private:
 
 // Replaces a file whole: the new content goes to a temporary file in the same
 // folder and is renamed over the target only once it is safely on disk, so
-// the old content survives any failure (a full disk included).
+// the old content survives any failure (a full disk included). A symbolic
+// link is written through, never replaced, even when it points nowhere yet.
 class FileWriter
 {
 public:
@@ -55,7 +56,9 @@ public:
     FileWriter(const FileWriter &) = delete;
     FileWriter &operator=(const FileWriter &) = delete;
 
-    OpenStatus open(const QString &name);
+    // A file that does not exist yet gets newFileMode less the umask; an
+    // existing one keeps its own.
+    OpenStatus open(const QString &name, unsigned newFileMode = 0666);
     bool write(const char *data, qint64 size);
     // Flushes, syncs and renames; false leaves the target as it was.
     bool commit();

@@ -1,10 +1,10 @@
 #include "platform/fileio.h"
 
 #include "platform/nativename.h"
+#include "platform/posixio.h"
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -44,11 +44,30 @@ QByteArray folderOf(const QByteArray &path)
 
 void syncFolder(const QByteArray &folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Follows a chain of links to the file they name, also when that file does
+// not exist yet (a managed dotfile, say), so a write keeps the link.
+QByteArray linkTarget(const QByteArray &file)
+{
+    QByteArray target = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat lst;
+        if (::lstat(target.constData(), &lst) != 0 || !S_ISLNK(lst.st_mode))
+            return target;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(target.constData(), buf, sizeof buf);
+        if (n <= 0 || size_t(n) >= sizeof buf)
+            return target;
+        const QByteArray to(buf, n);
+        target = to.startsWith('/') ? to : folderOf(target) + '/' + to;
+    }
+    return target;
 }
 
 mode_t currentUmask()
@@ -94,10 +113,7 @@ OpenStatus FileReader::openListed(const QByteArray &nativeName)
 OpenStatus FileReader::openChecked(const char *n)
 {
     struct stat st;
-    int fd;
-    do {
-        fd = ::open(n, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRetrying(n, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? OpenStatus::Missing : OpenStatus::Failed;
     // The name may have been swapped for something else since the stat.
@@ -152,22 +168,14 @@ FileWriter::~FileWriter()
     discard();
 }
 
-OpenStatus FileWriter::open(const QString &name)
+OpenStatus FileWriter::open(const QString &name, unsigned newFileMode)
 {
     discard();
     m_ok = true;
-    m_target = toNativeName(name);
-    if (m_target.isEmpty())
+    const QByteArray native = toNativeName(name);
+    if (native.isEmpty())
         return OpenStatus::Failed;
-
-    // Write through a symbolic link rather than replacing the link itself.
-    struct stat lst;
-    if (::lstat(m_target.constData(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (char *real = ::realpath(m_target.constData(), nullptr)) {
-            m_target = QByteArray(real);
-            std::free(real);
-        }
-    }
+    m_target = linkTarget(native);
 
     struct stat st;
     m_hadTarget = ::stat(m_target.constData(), &st) == 0;
@@ -187,7 +195,7 @@ OpenStatus FileWriter::open(const QString &name)
                 return OpenStatus::Locked;
         }
     } else {
-        m_mode = 0666 & ~currentUmask();
+        m_mode = newFileMode & 07777 & ~currentUmask();
     }
 
     const QByteArray folder = folderOf(m_target);

@@ -1,8 +1,8 @@
 #include "platform/filelistbox.h"
 
+#include "platform/direnum.h"
 #include "platform/fixedrowdelegate.h"
 #include "platform/locale.h"
-#include "platform/nativename.h"
 #include "platform/pathdelim.h"
 
 #include <QDir>
@@ -11,66 +11,7 @@
 
 #include <algorithm>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 namespace platform {
-
-namespace {
-
-bool sameLetter(QChar a, QChar b)
-{
-    return a == b || a.toCaseFolded() == b.toCaseFolded();
-}
-
-// '*' and '?' with backtracking to the last star: linear in practice.
-bool wildcardMatch(QStringView name, QStringView pattern)
-{
-    qsizetype n = 0, p = 0, starP = -1, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == u'*') {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() && (pattern[p] == u'?' || sameLetter(pattern[p], name[n]))) {
-            ++p;
-            ++n;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
-
-struct Entry
-{
-    QString name;
-    bool folder;
-};
-
-QList<Entry> readFolder(const QString &directory)
-{
-    QList<Entry> entries;
-    const QByteArray native = toNativeName(directory);
-    DIR *dir = ::opendir(native.constData());
-    if (!dir)
-        return entries;
-    while (const dirent *d = ::readdir(dir)) {
-        const QByteArray full = native + d->d_name;
-        struct stat st;
-        // A link counts as what it points to; a dangling one as a file.
-        const bool folder = ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-        entries.append(Entry{fromNativeName(QByteArrayView(d->d_name)), folder});
-    }
-    ::closedir(dir);
-    return entries;
-}
-
-} // namespace
 
 FileListBox::FileListBox(QWidget *parent)
     : QListWidget(parent)
@@ -113,7 +54,7 @@ bool FileListBox::matchesMask(const QString &name, const QString &mask)
         pattern = pattern.trimmed();
         if (pattern.isEmpty())
             continue;
-        if (pattern == QLatin1String("*.*") || wildcardMatch(name, pattern))
+        if (pattern == QLatin1String("*.*") || matchesWildcard(name, pattern))
             return true;
     }
     return false;
@@ -184,26 +125,30 @@ void FileListBox::addEntry(const QString &text, bool folder)
 void FileListBox::refresh()
 {
     clear();
-    const QList<Entry> entries = readFolder(m_directory);
     const bool root = QDir(m_directory).isRoot();
     QStringList folders;
     QStringList files;
     bool dot = false;
     bool dotDot = false;
-    for (const Entry &e : entries) {
-        const bool special = e.name == QLatin1String(".") || e.name == QLatin1String("..");
+    DirEnum listing;
+    DirEntry e;
+    for (bool more = listing.findFirst(m_directory, QStringLiteral("*"), e); more; more = listing.findNext(e)) {
+        const QString &name = e.Name;
+        // A link counts as what it points to; a dangling one as a file.
+        const bool folder = e.Kind == EntryKind::Directory;
+        const bool special = name == QLatin1String(".") || name == QLatin1String("..");
         if (special && root)
             continue;
-        if (!special && !m_showHidden && e.name.startsWith(u'.'))
+        if (!special && !m_showHidden && name.startsWith(u'.'))
             continue;
-        if (!(m_mode & (e.folder ? Folders : Files)) || !matchesMask(e.name, m_mask))
+        if (!(m_mode & (folder ? Folders : Files)) || !matchesMask(name, m_mask))
             continue;
-        if (e.name == QLatin1String("."))
+        if (name == QLatin1String("."))
             dot = true;
-        else if (e.name == QLatin1String(".."))
+        else if (name == QLatin1String(".."))
             dotDot = true;
         else
-            (e.folder ? folders : files).append(e.name);
+            (folder ? folders : files).append(name);
     }
     const auto byName = [](const QString &a, const QString &b) {
         const int c = compareTextIgnoreCase(a, b);

@@ -1,6 +1,7 @@
 #include "platform/fsinfo.h"
 
 #include "platform/nativename.h"
+#include "platform/posixio.h"
 
 #include <QFile>
 #include <QSet>
@@ -16,19 +17,10 @@ namespace platform {
 
 namespace {
 
-int retryOpen(const char *name, int flags)
-{
-    int fd;
-    do {
-        fd = ::open(name, flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // Enters each component in turn, for names too long for one chdir.
 bool enterStepByStep(const QByteArray &path)
 {
-    const int back = retryOpen(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int back = openRetrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (back < 0)
         return false;
     bool ok = true;

@@ -1,6 +1,8 @@
 #include "platform/registry.h"
 
+#include "platform/fileio.h"
 #include "platform/nativename.h"
+#include "platform/posixio.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -349,15 +350,6 @@ QByteArray serialize(const Store &store)
 
 // --- Files -------------------------------------------------------------------
 
-int openRetrying(const char *name, int flags, mode_t mode = 0)
-{
-    int fd;
-    do {
-        fd = ::open(name, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 Load load(const QByteArray &file, Store &store)
 {
     store.clear();
@@ -408,83 +400,13 @@ bool makeFolders(const QByteArray &folder)
     return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-void syncFolder(const QByteArray &folder)
-{
-    const int fd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-QByteArray folderOf(const QByteArray &file)
-{
-    const qsizetype cut = file.lastIndexOf('/');
-    return cut <= 0 ? QByteArray("/") : file.left(cut);
-}
-
-// Keeps a link (a managed dotfile, say): the write goes where it points,
-// also when that file does not exist yet.
-QByteArray linkTarget(const QByteArray &file)
-{
-    QByteArray target = file;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat lst;
-        if (::lstat(target.constData(), &lst) != 0 || !S_ISLNK(lst.st_mode))
-            return target;
-        char buf[PATH_MAX];
-        const ssize_t n = ::readlink(target.constData(), buf, sizeof buf);
-        if (n <= 0 || size_t(n) >= sizeof buf)
-            return target;
-        const QByteArray to(buf, n);
-        target = to.startsWith('/') ? to : folderOf(target) + '/' + to;
-    }
-    return target;
-}
-
-// The new content reaches the disk under a temporary name first, so a crash
-// or a full disk leaves the old store whole.
+// Through a link if the store is one; a crash or a full disk leaves the old
+// store in place.
 bool replaceFile(const QByteArray &file, const QByteArray &bytes)
 {
-    const QByteArray target = linkTarget(file);
-    mode_t mode = 0600;
-    struct stat st;
-    if (::stat(target.constData(), &st) == 0)
-        mode = st.st_mode & 07777;
-
-    const QByteArray folder = folderOf(target);
-    QByteArray temp = folder + "/." + target.mid(target.lastIndexOf('/') + 1) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, bytes);
-    ok = ok && ::fchmod(fd, mode) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData());
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    FileWriter writer;
+    return writer.open(fromNativeName(file), 0600) == OpenStatus::Ok && writer.write(bytes.constData(), bytes.size())
+           && writer.commit();
 }
 
 // Keeps a damaged store for the user instead of overwriting it.
