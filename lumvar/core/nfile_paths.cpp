@@ -36,10 +36,16 @@ qsizetype lastFolderDelim(QStringView s)
     return -1;
 }
 
+// "X:\..." or "X:/...", X a drive letter or a placeholder for one.
+bool hasDriveSpec(QStringView s)
+{
+    return s.size() >= 3 && s[1] == u':' && isFolderDelim(s[2]);
+}
+
 // "C:\..." or "C:/...": complete whatever the base.
 bool hasDrive(QStringView s)
 {
-    return s.size() >= 3 && s[1] == u':' && isFolderDelim(s[2]) && s[0].unicode() < 128 && s[0].isLetter();
+    return hasDriveSpec(s) && s[0].unicode() < 128 && s[0].isLetter();
 }
 
 bool isPosixAbsolute(QStringView s)
@@ -223,7 +229,7 @@ QString NFile::DiskFileName(const QString &f) const
 
     // Drive letters mean nothing here: a name with a drive, or with a
     // placeholder for one, is looked for below each root a disk has.
-    if (name.size() < 3 || name[1] != u':' || !isFolderDelim(name[2]))
+    if (!hasDriveSpec(name))
         return name;
     const QString below = name.mid(3).replace(u'\\', u'/');
     for (const QString &root : volumeRoots()) {

@@ -1,5 +1,4 @@
-#include "lumvar/core/lumvar.h"
-#include "lumvar/dialogs/tformn.h"
+#include "lumvar/dialogs/formlayout.h"
 
 #include "platform/sound.h"
 
@@ -17,11 +16,10 @@
 // (only with a check box caption), "Button1" … "Button3" (as many as there are
 // captions after compaction).
 
-namespace {
+using formlayout::ButtonHeight;
+using formlayout::ButtonWidth;
 
-constexpr int ButtonWidth = 75;
-constexpr int ButtonHeight = 25;
-constexpr int LabelWrapWidth = 600;
+namespace {
 
 std::optional<QStyle::StandardPixmap> stockIcon(TMsgDlgType type)
 {
@@ -116,7 +114,8 @@ quint8 TLumvar::Form01Message(const QString &Caption, const QString &SMS, const 
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(SMS);
-    label->setGeometry(QRect(QPoint(icon ? 48 : 8, 8), wrappedTextSize(label->font(), SMS, LabelWrapWidth)));
+    label->setGeometry(
+        QRect(QPoint(icon ? 48 : 8, 8), wrappedTextSize(label->font(), SMS, formlayout::LabelWrapWidth)));
 
     const int clientWidth = std::max(256, label->x() + label->width() + 8);
     int y = label->y() + label->height() + 8;
@@ -142,9 +141,7 @@ quint8 TLumvar::Form01Message(const QString &Caption, const QString &SMS, const 
     for (int i = 0; i < 3; ++i) {
         if (captions[i].isEmpty())
             continue;
-        auto *button = new QPushButton(captions[i], &form);
-        button->setObjectName(QStringLiteral("Button%1").arg(i + 1));
-        button->setGeometry(x, y, ButtonWidth, ButtonHeight);
+        QPushButton *button = formlayout::button(form, captions[i], QStringLiteral("Button%1").arg(i + 1), x, y);
         form.setModalResult(button, i + 1);
         if (!first) {
             first = button;

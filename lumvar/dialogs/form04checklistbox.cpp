@@ -1,19 +1,18 @@
-#include "lumvar/dialogs/form04layout.h"
+#include "lumvar/dialogs/formlayout.h"
 
 #include "platform/direnum.h"
+#include "platform/fixedrowdelegate.h"
 
-#include <QApplication>
 #include <QListWidget>
-#include <QPushButton>
 #include <QStyle>
 
 // Object names, for handlers and tests: "Form04CheckListBox", "Label1",
 // "CheckListBox", "OKButton", "CancelButton".
 
+using namespace formlayout;
+
 namespace {
 
-constexpr int ResultOk = 1;
-constexpr int ResultCancel = 2;
 // A list string is split with a byte-sized field number.
 constexpr int MaxListFields = 255;
 
@@ -37,8 +36,8 @@ QString TLumvar::Form04CheckListBox(const QString &Caption, const QString &SMS, 
     form.setObjectName(QStringLiteral("Form04CheckListBox"));
     form.setWindowTitle(Form0Caption(caption));
 
-    const QLabel *label = form04::messageLabel(form, sms, form04::LabelWrapWidth);
-    const int listWidth = std::max(form04::MinListWidth, label->width());
+    const QLabel *label = messageLabel(form, sms, LabelWrapWidth);
+    const int listWidth = std::max(MinListWidth, label->width());
     const int clientWidth = listWidth + 16;
     int y = label->y() + label->height() + 8;
 
@@ -47,25 +46,17 @@ QString TLumvar::Form04CheckListBox(const QString &Caption, const QString &SMS, 
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     const int itemHeight = checkListItemHeight(list);
-    list->setItemDelegate(new form04::FixedRowDelegate(itemHeight, list));
+    list->setItemDelegate(new platform::FixedRowDelegate(itemHeight, list));
     for (int i = 0; i < sl.size(); ++i) {
         auto *item = new QListWidgetItem(sl.at(i), list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(ArrayOf(Checkeds, i, false) ? Qt::Checked : Qt::Unchecked);
     }
-    list->setGeometry(8, y, listWidth, form04::listHeight(list->count(), itemHeight));
+    list->setGeometry(8, y, listWidth, listHeight(list->count(), itemHeight));
 
     y = list->y() + list->height() + 8;
-    auto *ok = new QPushButton(QStringLiteral("OK"), &form);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    ok->setGeometry(clientWidth / 2 - form04::ButtonWidth - 4, y, form04::ButtonWidth, form04::ButtonHeight);
-    form.setModalResult(ok, ResultOk);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), &form);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(clientWidth / 2 + 4, y, form04::ButtonWidth, form04::ButtonHeight);
-    form.setModalResult(cancel, ResultCancel);
-    form.setClientSize(clientWidth, y + form04::ButtonHeight + 8);
+    form.setModalResult(okCancelButtons(form, clientWidth / 2 - ButtonWidth - 4, y), ResultOk);
+    form.setClientSize(clientWidth, y + ButtonHeight + 8);
 
     // The list takes the keys first, as the first control in tab order.
     list->setFocus();
@@ -127,6 +118,5 @@ QString TLumvar::Form04CheckFileListBox(const QString &Caption, const QString &S
             && entry.Name != QLatin1String(".."))
             names.append(entry.Name);
     }
-    entries.close();
     return Form04CheckListBox(caption, sms, names, QChar(u'|'));
 }

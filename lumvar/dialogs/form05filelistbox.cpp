@@ -1,20 +1,19 @@
-#include "lumvar/dialogs/form04layout.h"
+#include "lumvar/dialogs/formlayout.h"
 
 #include "platform/filelistbox.h"
 #include "platform/pathdelim.h"
 
 #include <QEvent>
 #include <QFileDialog>
-#include <QPushButton>
 
 // Object names, for handlers and tests: "Form05FileListBox", "Label1",
 // "FileListBox", "ReviewButton" (only when offered), "OKButton",
 // "CancelButton"; the browse button's file-open dialog is "OpenDialog".
 
+using namespace formlayout;
+
 namespace {
 
-constexpr int ResultOk = 1;
-constexpr int ResultCancel = 2;
 // The form's i1 for the file list dialog, read by the shared OK check.
 constexpr int FileListDialogKind = 5000;
 
@@ -103,8 +102,8 @@ QString TLumvar::Form05FileListBox(const QString &Caption, const QString &SMS, b
     form.i1 = FileListDialogKind;
     form.b2 = TypeDir;
 
-    const QLabel *label = form04::messageLabel(form, sms, form04::LabelWrapWidth);
-    const int listWidth = std::max(form04::MinListWidth, label->width());
+    const QLabel *label = messageLabel(form, sms, LabelWrapWidth);
+    const int listWidth = std::max(MinListWidth, label->width());
     const int clientWidth = listWidth + 16;
 
     auto *list = new platform::FileListBox(&form);
@@ -114,32 +113,21 @@ QString TLumvar::Form05FileListBox(const QString &Caption, const QString &SMS, b
     list->setMask(mask);
     list->setDirectory(directory);
     FileListBoxObjects(list, TypeDir);
-    list->setGeometry(8, label->y() + label->height() + 8, listWidth,
-                      form04::listHeight(list->count(), list->itemHeight()));
+    list->setGeometry(8, label->y() + label->height() + 8, listWidth, listHeight(list->count(), list->itemHeight()));
     list->viewport()->installEventFilter(new DoubleClickAccepts(&form, list));
 
     const int y = list->y() + list->height() + 8;
     if (Review && !TypeDir) {
-        auto *review = new QPushButton(QStringLiteral("Обзор..."), &form);
-        review->setObjectName(QStringLiteral("ReviewButton"));
-        review->setGeometry(8, y, form04::ButtonWidth, form04::ButtonHeight);
+        QPushButton *review = button(form, QStringLiteral("Обзор..."), QStringLiteral("ReviewButton"), 8, y);
         QObject::connect(review, &QPushButton::clicked, &form, [&form] { reviewClick(&form); });
     }
-    auto *ok = new QPushButton(QStringLiteral("OK"), &form);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    ok->setGeometry(clientWidth - 2 * form04::ButtonWidth - 16, y, form04::ButtonWidth, form04::ButtonHeight);
+    QPushButton *ok = okCancelButtons(form, clientWidth - 2 * ButtonWidth - 16, y);
     QObject::connect(ok, &QPushButton::clicked, &form, [&form] { okClick(&form); });
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), &form);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(clientWidth - form04::ButtonWidth - 8, y, form04::ButtonWidth, form04::ButtonHeight);
-    form.setModalResult(cancel, ResultCancel);
-    form.setClientSize(clientWidth, y + form04::ButtonHeight + 8);
+    form.setClientSize(clientWidth, y + ButtonHeight + 8);
 
     // The list takes the keys first, as the first control in tab order.
     list->setFocus();
     QString result;
-    form.b1 = false;
     if (form.showModal() == ResultOk || form.b1) {
         if (selectedRow(list) >= 0)
             result = list->fileName();
@@ -151,7 +139,6 @@ QString TLumvar::Form05FileListBox(const QString &Caption, const QString &SMS, b
 
 void TLumvar::Form05ExtractFileName(QString &f) const
 {
-    if (f.endsWith(u'\\') || f.endsWith(u'/'))
-        f.chop(1);
+    F->DirSlash(f, platform::PathDelim, false);
     f = F->ExtractFileName(f, true);
 }

@@ -68,8 +68,6 @@ public:
 
     // Fixes the size of the client area (the window's border comes on top).
     void setClientSize(int width, int height);
-    int clientWidth() const { return width(); }
-    int clientHeight() const { return height(); }
 
     // The child control of that object name, searched recursively; null when
     // there is none or it is not a T.

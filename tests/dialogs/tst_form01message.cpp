@@ -4,7 +4,6 @@
 #include "platform/locale.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>

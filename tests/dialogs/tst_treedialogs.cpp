@@ -3,7 +3,6 @@
 
 #include "platform/filelistbox.h"
 #include "platform/shelltreeview.h"
-#include "platform/workarea.h"
 
 #include <QDir>
 #include <QFileDialog>

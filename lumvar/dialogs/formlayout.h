@@ -1,24 +1,26 @@
 #pragma once
 
-// Layout shared by the check-list and file list dialogs.
+// Layout shared by the dialogs built in code on a TFormN.
 
 #include "lumvar/core/lumvar.h"
 #include "lumvar/dialogs/tformn.h"
-#include "platform/fixedrowdelegate.h"
 #include "platform/workarea.h"
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QStyledItemDelegate>
+#include <QPushButton>
 
 #include <algorithm>
 
-namespace form04 {
+namespace formlayout {
 
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 25;
 constexpr int LabelWrapWidth = 600;
 constexpr int MinListWidth = 400;
+
+constexpr int ResultOk = 1;
+constexpr int ResultCancel = 2;
 
 // A word-wrapped label at (8, 8) that wraps at `wrapWidth` and shrinks to
 // its text; an empty text keeps one line's height.
@@ -45,6 +47,24 @@ inline int listHeight(int count, int itemHeight)
     return Lumvar->N->MinMax(count * itemHeight + 5, 3 * itemHeight + 5, platform::workArea().height() / 2);
 }
 
-using platform::FixedRowDelegate;
+// A push button of the kit's size with its top-left corner at (x, y).
+inline QPushButton *button(TFormN &form, const QString &caption, const QString &name, int x, int y)
+{
+    auto *b = new QPushButton(caption, &form);
+    b->setObjectName(name);
+    b->setGeometry(x, y, ButtonWidth, ButtonHeight);
+    return b;
+}
 
-} // namespace form04
+// "OK" (the default button, left at okX) and "Отмена" beside it, which ends
+// the dialog with ResultCancel. What "OK" does is the caller's choice.
+inline QPushButton *okCancelButtons(TFormN &form, int okX, int y)
+{
+    QPushButton *ok = button(form, QStringLiteral("OK"), QStringLiteral("OKButton"), okX, y);
+    ok->setDefault(true);
+    form.setModalResult(
+        button(form, QStringLiteral("Отмена"), QStringLiteral("CancelButton"), okX + ButtonWidth + 8, y), ResultCancel);
+    return ok;
+}
+
+} // namespace formlayout
