@@ -1,4 +1,4 @@
-#include "lumvar/core/lumvar.h"
+#include "lumvar/text/nnumber.h"
 
 #include <cmath>
 
@@ -45,11 +45,7 @@ QString NNumber::FormatPercent(double r, quint8 count) const
         whole = QStringLiteral("0");
     const int w = int(whole.size());
     const int precision = w >= count ? 0 : count - w - 1;
-    QString t = QString::asprintf("%*.*f%%", w, precision, r);
-    const QChar sep = LocaleDecimalSeparator();
-    if (sep != u'.')
-        t.replace(u'.', sep);
-    return t;
+    return fixed(r, precision, LocaleDecimalSeparator()) + u'%';
 }
 
 QString NNumber::FormatPercent(double num, double den, quint8 count) const
@@ -80,10 +76,7 @@ QString NNumber::IntToStrGroup(const QString &n) const
 
 QString NNumber::IntToStrLen(qint64 n, quint8 len) const
 {
-    QString t = QString::number(n);
-    if (t.size() < len)
-        t.prepend(QString(len - t.size(), u'0'));
-    return t;
+    return QString::number(n).rightJustified(len, u'0');
 }
 
 QString NNumber::IntToStrLen(qint64 n, const QString &len) const

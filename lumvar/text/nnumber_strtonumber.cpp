@@ -1,9 +1,10 @@
-#include "lumvar/core/lumvar.h"
+#include "lumvar/text/nnumber.h"
 #include "platform/application.h"
 #include "platform/locale.h"
 
 #include <QLocale>
 #include <QMessageBox>
+#include <QStringList>
 
 #include <charconv>
 
@@ -84,11 +85,8 @@ double NNumber::StrToFloat(const QString &s) const
     const QChar sep = LocaleDecimalSeparator();
     QString text = s;
     if (sep == u',' || sep == u'.') {
-        TSysCharSet points;
-        points.set(',');
-        points.set('.');
         for (QChar &c : text) {
-            if (Lumvar->CharInSet(c, points))
+            if (c == u',' || c == u'.')
                 c = sep;
         }
     }

@@ -56,15 +56,10 @@ int byteWidth(qint64 n)
     return 8;
 }
 
-// The plain positional digits of v; "0" for 0.
+// The plain positional digits of v in the alphabet's upper case.
 QString unsignedDigits(u64 v, quint8 b)
 {
-    QString r;
-    while (v > 0) {
-        r.prepend(DigitChar(static_cast<int>(v % b)));
-        v /= b;
-    }
-    return r.isEmpty() ? QStringLiteral("0") : r;
+    return QString::number(v, b).toUpper();
 }
 
 // Place values wrap modulo 2^64 like the sum, so long texts end and never trap.
@@ -136,16 +131,11 @@ QString NNumber::SystemNumN10toB(qint64 n, quint8 b) const
     if (!validBase(b))
         return QString();
     const int count = byteWidth(n) * digitsPerByte(b);
+    // A non-negative n that fits its byte width never needs more than count digits.
+    if (n >= 0)
+        return unsignedDigits(static_cast<u64>(n), b).rightJustified(count, u'0');
     QString r;
     r.reserve(count);
-    if (n >= 0) {
-        u64 m = static_cast<u64>(n);
-        for (int i = 0; i < count; ++i) {
-            r.prepend(DigitChar(static_cast<int>(m % b)));
-            m /= b;
-        }
-        return r;
-    }
     // The magnitude in unsigned arithmetic, so the most negative value has one.
     u64 m = u64(0) - static_cast<u64>(n);
     unsigned carry = 1;

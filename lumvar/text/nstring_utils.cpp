@@ -158,10 +158,7 @@ TColor NString::StrToColor(const QString &s, bool RGB) const
         if (SamePos(QString::fromLatin1(row.name), lower))
             return row.value;
     }
-    QString hex = lower;
-    if (hex.size() < 6)
-        hex = QString(6 - hex.size(), u'0') + hex;
-    hex = hex.right(6);
+    const QString hex = lower.rightJustified(6, u'0').right(6);
     const TColor p1 = static_cast<TColor>(Lumvar->N->SystemNum16to10(hex.mid(0, 2)) & 0xFF);
     const TColor p2 = static_cast<TColor>(Lumvar->N->SystemNum16to10(hex.mid(2, 2)) & 0xFF);
     const TColor p3 = static_cast<TColor>(Lumvar->N->SystemNum16to10(hex.mid(4, 2)) & 0xFF);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 // Russian number words, nominative, masculine unless noted. Shared by the
@@ -30,6 +31,20 @@ inline constexpr QStringView NumberWordHundreds[10] = {
 // The forms of a scale word: after 1, after 2..4, after 0, 5..9 and 11..14.
 enum NumberWordForm { NumberWordForm1 = 0, NumberWordForm234 = 1, NumberWordForm5 = 2 };
 
+// The form a noun takes after n, by its last two digits.
+inline constexpr NumberWordForm NumberWordFormOf(quint64 n)
+{
+    const quint64 lastTwo = n % 100;
+    const quint64 last = n % 10;
+    if (lastTwo >= 11 && lastTwo <= 14)
+        return NumberWordForm5;
+    if (last == 1)
+        return NumberWordForm1;
+    if (last >= 2 && last <= 4)
+        return NumberWordForm234;
+    return NumberWordForm5;
+}
+
 // Group 1..6 of three digits: 10^3 .. 10^18.
 inline constexpr QStringView NumberWordScales[7][3] = {
     {u"", u"", u""},
@@ -40,3 +55,6 @@ inline constexpr QStringView NumberWordScales[7][3] = {
     {u"квадриллион", u"квадриллиона", u"квадриллионов"},
     {u"квинтиллион", u"квинтиллиона", u"квинтиллионов"},
 };
+
+// v (0..999) in words, "" for 0; fem takes "одна", "две" for the last digit.
+QString NumberWordsBelowThousand(int v, bool fem);

@@ -58,36 +58,37 @@ const Pair ShiftEn[] = {
 // feminine "одна", "две" stand before "тысяча".
 QString NumberWordsTriad(int v, int g)
 {
-    const int h = v / 100;
-    const int r = v % 100;
-    auto unit = [g](int k) { return g == 1 && (k == 1 || k == 2) ? NumberWordUnitsFem[k] : NumberWordUnits[k]; };
-    QString text;
-    if (h > 0)
-        text += NumberWordHundreds[h];
-    if (r > 0 && !text.isEmpty())
-        text += u' ';
-    int f = 0;
-    if (r >= 20) {
-        text += NumberWordTens[r / 10];
-        const int u = r % 10;
-        if (u > 0) {
-            text += u' ';
-            text += unit(u);
-        }
-        f = u;
-    } else if (r > 0) {
-        text += unit(r);
-        f = r;
-    }
+    QString text = NumberWordsBelowThousand(v, g == 1);
     if (g > 0 && !text.isEmpty()) {
-        const NumberWordForm form = f == 1 ? NumberWordForm1 : (f >= 2 && f <= 4 ? NumberWordForm234 : NumberWordForm5);
         text += u' ';
-        text += NumberWordScales[g][form];
+        text += NumberWordScales[g][NumberWordFormOf(quint64(v))];
     }
     return text;
 }
 
 } // namespace
+
+QString NumberWordsBelowThousand(int v, bool fem)
+{
+    const int h = v / 100;
+    const int r = v % 100;
+    auto unit = [fem](int k) { return fem && (k == 1 || k == 2) ? NumberWordUnitsFem[k] : NumberWordUnits[k]; };
+    QString text;
+    if (h > 0)
+        text += NumberWordHundreds[h];
+    if (r > 0 && !text.isEmpty())
+        text += u' ';
+    if (r >= 20) {
+        text += NumberWordTens[r / 10];
+        if (r % 10 > 0) {
+            text += u' ';
+            text += unit(r % 10);
+        }
+    } else if (r > 0) {
+        text += unit(r);
+    }
+    return text;
+}
 
 QString NNumber::NumberWords(qint64 n) const
 {
@@ -107,16 +108,8 @@ QString NNumber::NumberWords(qint64 n) const
 QString NString::DeclensionNouns(qint64 n, const QString &count1, const QString &count234, const QString &count5) const
 {
     const std::uint64_t m = n < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    const std::uint64_t last = m % 10;
-    const std::uint64_t lastTwo = m % 100;
-    const QString *form = &count5;
-    if (last == 1)
-        form = &count1;
-    if (last >= 2 && last <= 4)
-        form = &count234;
-    if (lastTwo >= 11 && lastTwo <= 14)
-        form = &count5;
-    return QString::number(n) + u' ' + *form;
+    const QString *forms[] = {&count1, &count234, &count5};
+    return QString::number(n) + u' ' + *forms[NumberWordFormOf(m)];
 }
 
 QString NString::DeclensionNouns(const QString &n, const QString &count1, const QString &count234,

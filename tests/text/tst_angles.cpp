@@ -2,14 +2,9 @@
 #include "platform/locale.h"
 #include "testsupport.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 class tst_Angles : public QObject

@@ -1,13 +1,10 @@
+#include "modalwatcher.h"
 #include "testsupport.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
-#include <cmath>
+#include <algorithm>
 #include <random>
 
 // Random text for the parsers: mostly the characters they treat specially,
@@ -48,31 +45,6 @@ private:
     std::mt19937_64 engine;
 };
 
-// A parser may report a number it cannot read; answer every such box.
-class BoxCloser : public QObject
-{
-public:
-    BoxCloser()
-    {
-        timer.setInterval(2);
-        connect(&timer, &QTimer::timeout, this, [] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            if (auto *box = qobject_cast<QMessageBox *>(w))
-                box->button(QMessageBox::Ok)->click();
-            else if (auto *ok = w->findChild<QAbstractButton *>(QStringLiteral("Button1")))
-                ok->click();
-            else
-                w->close();
-        });
-        timer.start();
-    }
-
-private:
-    QTimer timer;
-};
-
 class tst_FuzzParsers : public QObject
 {
     Q_OBJECT
@@ -111,7 +83,8 @@ void tst_FuzzParsers::parsers_data()
 void tst_FuzzParsers::parsers()
 {
     QFETCH(int, parser);
-    BoxCloser closer;
+    // A parser may report a number it cannot read; answer every such box.
+    ModalWatcher closer;
     TextSource source(0x5eed0000u + std::uint64_t(parser));
     QElapsedTimer timer;
     timer.start();
