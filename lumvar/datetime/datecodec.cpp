@@ -1,5 +1,8 @@
 #include "lumvar/datetime/datecodec.h"
 
+#include "lumvar/core/lumvar.h"
+
+#include <QDate>
 #include <QDateTime>
 
 #include <cmath>
@@ -8,31 +11,12 @@ namespace lumvar::datetime {
 
 namespace {
 
-// Days from 1970-01-01 and back, for the proleptic Gregorian calendar.
-qint64 daysFromCivil(qint64 y, qint64 m, qint64 d)
-{
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const qint64 yoe = y - era * 400;
-    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
+constexpr qint64 EpochJulianDay = 2415019; // 1899-12-30
 
-void civilFromDays(qint64 z, int &year, int &month, int &day)
+QDate dateOfDay(qint64 day)
 {
-    z += 719468;
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const qint64 doe = z - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    day = int(doy - (153 * mp + 2) / 5 + 1);
-    month = int(mp < 10 ? mp + 3 : mp - 9);
-    year = int(yoe + era * 400 + (month <= 2));
+    return QDate::fromJulianDay(day + EpochJulianDay);
 }
-
-constexpr qint64 Epoch = -25569; // 1899-12-30 in days from 1970-01-01
 
 } // namespace
 
@@ -50,7 +34,12 @@ TDateTime now()
 
 TDateTime resolveNow(TDateTime dt)
 {
-    return dt == NowMarker ? now() : dt;
+    return dt == NDateTime::NowMarker ? now() : dt;
+}
+
+TDateTime fromText(const QString &text)
+{
+    return Lumvar->N->StrToFloat(text);
 }
 
 Parts decode(TDateTime dt)
@@ -69,33 +58,25 @@ Parts decode(TDateTime dt)
         return p;
     p.valid = true;
     p.day = day;
-    civilFromDays(day + Epoch, p.year, p.month, p.dayOfMonth);
+    const QDate date = dateOfDay(day);
+    date.getDate(&p.year, &p.month, &p.dayOfMonth);
+    p.weekday = date.dayOfWeek();
     p.hour = int(ms / 3600000);
     p.minute = int(ms / 60000 % 60);
     p.second = int(ms / 1000 % 60);
     p.msec = int(ms % 1000);
-    p.weekday = weekdayOfDay(day);
     return p;
-}
-
-bool isLeapYear(qint64 year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int daysInMonth(qint64 year, qint64 month)
-{
-    static const int days[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    return month == 2 && isLeapYear(year) ? 29 : days[month];
 }
 
 bool encodeDate(qint64 year, qint64 month, qint64 day, TDateTime &dt)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+    // Checked before narrowing to int, so that no huge value wraps into range.
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
         return false;
-    dt = double(daysFromCivil(year, month, day) - Epoch);
+    const QDate date{int(year), int(month), int(day)};
+    if (!date.isValid())
+        return false;
+    dt = double(date.toJulianDay() - EpochJulianDay);
     return true;
 }
 
@@ -130,11 +111,13 @@ TDateTime fromLinear(double x)
 
 int weekdayOfDay(qint64 day)
 {
-    // Day 0 was a Saturday.
-    qint64 r = (day + 5) % 7;
-    if (r < 0)
-        r += 7;
-    return int(r) + 1;
+    return dateOfDay(day).dayOfWeek();
+}
+
+QString dateText(int year, int month, int day)
+{
+    auto pad = [](int n, int width) { return QString::number(n).rightJustified(width, u'0'); };
+    return pad(day, 2) + u'.' + pad(month, 2) + u'.' + pad(year, 4);
 }
 
 } // namespace lumvar::datetime

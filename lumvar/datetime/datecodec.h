@@ -2,14 +2,13 @@
 
 #include "lumvar/datetime/tdatetime.h"
 
+#include <QString>
 #include <QtGlobal>
 
 // The library's date arithmetic: proleptic Gregorian dates of years 1-9999
 // and the sign convention of TDateTime. Internal to lumvar/datetime.
 namespace lumvar::datetime {
 
-// One day before 0001-01-01: callers pass it to mean "now".
-inline constexpr TDateTime NowMarker = -693594.0;
 inline constexpr qint64 FirstDay = -693593; // 0001-01-01
 inline constexpr qint64 LastDay = 2958465;  // 9999-12-31
 inline constexpr qint64 MSecsPerDay = 86400000;
@@ -29,7 +28,10 @@ struct Parts
 };
 
 TDateTime now();
+// NDateTime::NowMarker becomes now(); any other value stays.
 TDateTime resolveNow(TDateTime dt);
+// The value of the text overloads: a decimal number.
+TDateTime fromText(const QString &text);
 // Times round to the millisecond; 23:59:59.9996 becomes the next midnight.
 Parts decode(TDateTime dt);
 bool encodeDate(qint64 year, qint64 month, qint64 day, TDateTime &dt);
@@ -39,9 +41,9 @@ TDateTime combine(TDateTime date, TDateTime time);
 // A continuous day count, so that spans and shifts across 1899-12-30 work.
 double toLinear(TDateTime dt);
 TDateTime fromLinear(double x);
-bool isLeapYear(qint64 year);
-int daysInMonth(qint64 year, qint64 month);
 // 1 = Monday ... 7 = Sunday for a whole-day label.
 int weekdayOfDay(qint64 day);
+// "dd.mm.yyyy", whatever the numbers.
+QString dateText(int year, int month, int day);
 
 } // namespace lumvar::datetime

@@ -8,29 +8,9 @@ namespace {
 // "одна"/"две".
 QString countPhrase(int n, bool fem, QStringView one, QStringView few, QStringView many)
 {
-    auto unit = [fem](int u) -> QString {
-        if (fem && (u == 1 || u == 2))
-            return NumberWordUnitsFem[u].toString();
-        return NumberWordUnits[u].toString();
-    };
-    QString number;
-    if (n < 20) {
-        number = unit(n);
-    } else {
-        number = NumberWordTens[n / 10].toString();
-        if (n % 10 > 0)
-            number += u' ' + unit(n % 10);
-    }
-    QStringView noun = many;
-    const int last2 = n % 100;
-    const int last = n % 10;
-    if (last2 < 11 || last2 > 14) {
-        if (last == 1)
-            noun = one;
-        else if (last >= 2 && last <= 4)
-            noun = few;
-    }
-    return number + u' ' + noun.toString();
+    const QStringView forms[] = {one, few, many};
+    const QString number = n == 0 ? NumberWordUnits[0].toString() : NumberWordsBelowThousand(n, fem);
+    return number + u' ' + forms[NumberWordFormOf(quint64(n))].toString();
 }
 
 template<std::size_t N> std::array<QString, N> buildTable(bool fem, QStringView one, QStringView few, QStringView many)

@@ -10,11 +10,6 @@ using namespace lumvar::datetime;
 
 namespace {
 
-TDateTime fromText(const QString &DT)
-{
-    return Lumvar->N->StrToFloat(DT);
-}
-
 // Far beyond any calendar date; keeps the integer arithmetic below defined.
 constexpr double JDLimit = 1e12;
 
@@ -105,8 +100,7 @@ QString NDateTime::JDToDateTimeS(double JD, const QString &ys, bool tim, bool do
     quint16 day = 0;
     TDateTime time = 0;
     JDToDateTime(JD, year, month, day, time);
-    auto pad = [](int n, int w) { return QString::number(n).rightJustified(w, u'0'); };
-    QString s = pad(day, 2) + u'.' + pad(month, 2) + u'.' + pad(year, 4);
+    QString s = dateText(year, month, day);
     if (!ys.isEmpty())
         s += u' ' + ys;
     if (tim)

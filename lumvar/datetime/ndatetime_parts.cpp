@@ -1,7 +1,6 @@
 #include "lumvar/core/lumvar.h"
 #include "lumvar/datetime/datecodec.h"
 #include "lumvar/datetime/datewords.h"
-#include "lumvar/text/numberwords.h"
 
 using namespace lumvar::datetime;
 
@@ -10,11 +9,6 @@ namespace {
 Parts partsOf(TDateTime DT)
 {
     return decode(resolveNow(DT));
-}
-
-TDateTime fromText(const QString &DT)
-{
-    return Lumvar->N->StrToFloat(DT);
 }
 
 QString pad(int n, int width)
@@ -170,7 +164,7 @@ double NDateTime::YearR(const QString &DT) const
 QString NDateTime::Date(TDateTime DT) const
 {
     const Parts p = partsOf(DT);
-    return pad(p.dayOfMonth, 2) + u'.' + pad(p.month, 2) + u'.' + pad(p.year, 4);
+    return dateText(p.year, p.month, p.dayOfMonth);
 }
 QString NDateTime::Date(const QString &DT) const
 {
@@ -331,40 +325,30 @@ QString NDateTime::TimeWords(const QString &DT) const
 QString NDateTime::YearWords(TDateTime DT) const
 {
     const int y = YearOf(DT);
-    if (y > 9999)
-        return QString::number(y) + QStringLiteral("-й год");
-    QString text;
+    // The last non-zero part of the year takes the ordinal; what stands
+    // before it is spelled as a cardinal number.
     const int r = y % 100;
-    if (r >= 20) {
-        const int t = r / 10;
-        const int u = r % 10;
-        text = u > 0 ? NumberWordTens[t].toString() + u' ' + YearOrdinalUnits[u].toString()
-                     : YearOrdinalTens[t].toString();
-    } else if (r >= 1) {
-        text = YearOrdinalUnits[r].toString();
+    int tail = 0;
+    QStringView ordinal = YearOrdinalUnits[0];
+    if (r >= 20 && r % 10 > 0) {
+        tail = r % 10;
+        ordinal = YearOrdinalUnits[tail];
+    } else if (r >= 20) {
+        tail = r;
+        ordinal = YearOrdinalTens[r / 10];
+    } else if (r > 0) {
+        tail = r;
+        ordinal = YearOrdinalUnits[r];
+    } else if (y % 1000 > 0) {
+        tail = y % 1000;
+        ordinal = YearOrdinalHundreds[tail / 100];
+    } else if (y > 0) {
+        tail = y;
+        ordinal = YearOrdinalThousands[y / 1000];
     }
-    const int h = y / 100 % 10;
-    if (h > 0) {
-        text = text.isEmpty() ? YearOrdinalHundreds[h].toString() : NumberWordHundreds[h].toString() + u' ' + text;
-    }
-    const int k = y / 1000 % 10;
-    if (k > 0) {
-        if (text.isEmpty()) {
-            text = YearOrdinalThousands[k].toString();
-        } else {
-            QString thousands;
-            if (k <= 2)
-                thousands = NumberWordUnitsFem[k].toString() + u' '
-                            + NumberWordScales[1][k == 1 ? NumberWordForm1 : NumberWordForm234].toString();
-            else if (k <= 4)
-                thousands = NumberWordUnits[k].toString() + u' ' + NumberWordScales[1][NumberWordForm234].toString();
-            else
-                thousands = NumberWordUnits[k].toString() + u' ' + NumberWordScales[1][NumberWordForm5].toString();
-            text = thousands + u' ' + text;
-        }
-    }
-    if (text.isEmpty())
-        text = YearOrdinalUnits[0].toString();
+    QString text = ordinal.toString();
+    if (y > tail)
+        text = Lumvar->N->NumberWords(y - tail) + u' ' + text;
     return text + QStringLiteral(" год");
 }
 QString NDateTime::YearWords(const QString &DT) const

@@ -2,14 +2,10 @@
 #include "platform/canvas.h"
 #include "testsupport.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QHash>
-#include <QLabel>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -73,13 +69,19 @@ bool boxHolds(const QImage &img, const QRect &box, TColor color)
     return false;
 }
 
+// The rightmost frame pixel on line y, 0 when there is none.
+int frameRight(const QImage &img, int y)
+{
+    for (int x = img.width() - 1; x > 0; --x)
+        if (platform::fromQColor(img.pixelColor(x, y)) == Frame)
+            return x;
+    return 0;
+}
+
 // The table's size in cells, read off the outer frame.
 QSize tableCells(const QImage &img)
 {
-    int right = 0;
-    for (int x = img.width() - 1; x >= 0 && right == 0; --x)
-        if (platform::fromQColor(img.pixelColor(x, Y0 + DY / 2)) == Frame)
-            right = x;
+    const int right = frameRight(img, Y0 + DY / 2);
     int bottom = 0;
     for (int y = img.height() - 1; y >= 0 && bottom == 0; --y)
         if (platform::fromQColor(img.pixelColor(X0 + DX / 2, y)) == Frame)
@@ -136,13 +138,11 @@ private Q_SLOTS:
     void renderMarch2024();
 
 private:
-    QTemporaryDir config;
     std::unique_ptr<LumvarFixture> fx;
 };
 
 void tst_Calendar::initTestCase()
 {
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     fx = std::make_unique<LumvarFixture>();
     // The cells asked for must hold the captions, or the geometry above is off.
     platform::Bitmap probe(10, 10);
@@ -322,11 +322,7 @@ void tst_Calendar::minimumCell()
     const int dy = h + 3;
     const int dx = std::max(w, dy + 2);
     // The right frame line sits at X0 + 7 dx + 1 of a table at (1, 1).
-    const QImage img = bmp.image();
-    int right = 0;
-    for (int x = img.width() - 1; x >= 0 && right == 0; --x)
-        if (platform::fromQColor(img.pixelColor(x, 1 + dy / 2)) == Frame)
-            right = x;
+    const int right = frameRight(bmp.image(), 1 + dy / 2);
     QVERIFY2(std::abs(right - (1 + 7 * dx + 1)) <= 1, qPrintable(QStringLiteral("%1 vs dx %2").arg(right).arg(dx)));
 }
 

@@ -1,11 +1,10 @@
+#include "modaldriver.h"
 #include "platform/canvas.h"
 #include "testsupport.h"
 
-#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -15,6 +14,19 @@ struct ShownView
     QSize client;
     QImage picture;
 };
+
+ShownView showView(const std::function<void()> &open)
+{
+    ShownView shown;
+    ModalDriver driver([&](QWidget *w) {
+        shown.client = w->size();
+        if (auto *image = w->findChild<platform::Image *>(QStringLiteral("Image1")))
+            shown.picture = image->grab().toImage();
+        w->close();
+    });
+    open();
+    return shown;
+}
 
 } // namespace
 
@@ -147,22 +159,7 @@ void tst_NCanvas::bitmapRisGrid()
 {
     // 2 columns of 3: [x][y].
     const TArrayColor2 grid = {{0x0000FF, 0x00FF00, 0xFF0000}, {0x000000, 0xFFFFFF, 0x00FFFF}};
-    ShownView shown;
-    {
-        QTimer timer;
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, this, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            shown.client = w->size();
-            if (auto *image = w->findChild<platform::Image *>(QStringLiteral("Image1")))
-                shown.picture = image->grab().toImage();
-            w->close();
-        });
-        timer.start();
-        Lumvar->C->BitmapRis(grid, 10);
-    }
+    const ShownView shown = showView([&] { Lumvar->C->BitmapRis(grid, 10); });
     QCOMPARE(shown.client, QSize(20, 30));
     QCOMPARE(shown.picture.size(), QSize(20, 30));
     for (int i = 0; i < 2; ++i)
@@ -177,22 +174,7 @@ void tst_NCanvas::bitmapRisBitmap()
     platform::Bitmap bmp(3, 2);
     Lumvar->C->Clear(&bmp, 0xFFFFFF);
     bmp.canvas()->setPixel(2, 1, 0x0000FF);
-    ShownView shown;
-    {
-        QTimer timer;
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, this, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            shown.client = w->size();
-            if (auto *image = w->findChild<platform::Image *>(QStringLiteral("Image1")))
-                shown.picture = image->grab().toImage();
-            w->close();
-        });
-        timer.start();
-        Lumvar->C->BitmapRis(&bmp, 4);
-    }
+    const ShownView shown = showView([&] { Lumvar->C->BitmapRis(&bmp, 4); });
     QCOMPARE(shown.client, QSize(12, 8));
     QCOMPARE(platform::fromQColor(shown.picture.pixelColor(9, 5)), TColor(0x0000FF));
     QCOMPARE(platform::fromQColor(shown.picture.pixelColor(1, 1)), TColor(0xFFFFFF));

@@ -1,14 +1,9 @@
 #include "modalwatcher.h"
 #include "testsupport.h"
 
-#include <QApplication>
 #include <QDate>
-#include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
 #include <ctime>
@@ -88,13 +83,11 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<LumvarFixture> fx;
-    QTemporaryDir config;
     NDateTime *dt = nullptr;
 };
 
 void tst_NDateTime::initTestCase()
 {
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     setZone("UTC");
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     fx = std::make_unique<LumvarFixture>();
