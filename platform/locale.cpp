@@ -32,6 +32,15 @@ QChar decimalSeparator()
     return point.isEmpty() ? QChar(u'.') : point.front();
 }
 
+QString formatFixed(double v, int decimals)
+{
+    QString r = QString::number(v, 'f', decimals);
+    const QChar sep = decimalSeparator();
+    if (sep != u'.')
+        r.replace(u'.', sep);
+    return r;
+}
+
 void setDecimalSeparatorOverride(QChar separator)
 {
     separatorOverride = separator;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 #include <QStringView>
 
 namespace platform {
@@ -13,6 +14,9 @@ int compareTextIgnoreCase(QStringView a, QStringView b);
 // The decimal separator of the user's locale, read anew at every call; "."
 // when the locale names none.
 QChar decimalSeparator();
+
+// Fixed notation with decimals places and the user's decimal separator.
+QString formatFixed(double v, int decimals);
 
 // Test seam: decimalSeparator() returns this character instead of the
 // locale's. A null QChar restores the locale. Never used by the product.

@@ -17,16 +17,6 @@ const char16_t *const ByteUnitNames[5][4] = {
     {u"Гб", u"Гбит", u"ГБ", u"Гбайт"}, {u"Тб", u"Тбит", u"ТБ", u"Тбайт"},
 };
 
-// Fixed notation with the user's decimal separator.
-QString fixed(double v, int decimals)
-{
-    QString r = QString::number(v, 'f', decimals);
-    const QChar sep = platform::decimalSeparator();
-    if (sep != u'.')
-        r.replace(u'.', sep);
-    return r;
-}
-
 QString sizeText(qint64 bytes, int c, int m)
 {
     double v = static_cast<double>(bytes);
@@ -45,10 +35,10 @@ QString sizeText(qint64 bytes, int c, int m)
     else if (c == -1)
         number = QString::number(bytes);
     else if (c >= 0 && c <= 19)
-        number = fixed(v, c);
+        number = platform::formatFixed(v, c);
     else if (c >= 20 && c <= 39) {
         const int width = static_cast<int>(QString::number(static_cast<qint64>(std::trunc(v))).size());
-        number = fixed(v, std::max(0, (c - 20) - width - 1));
+        number = platform::formatFixed(v, std::max(0, (c - 20) - width - 1));
     } else
         return QString();
     if (m < 1 || m > 4)

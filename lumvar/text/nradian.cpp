@@ -12,11 +12,8 @@ constexpr double Pi = std::numbers::pi;
 // stands before the separator) padded on the left with pad to digits.
 QString component(double value, int decimals, QChar pad, int digits)
 {
-    QString text = QString::number(value, 'f', decimals);
-    const QChar sep = platform::decimalSeparator();
-    if (sep != u'.')
-        text.replace(u'.', sep);
-    qsizetype integer = text.indexOf(sep);
+    QString text = platform::formatFixed(value, decimals);
+    qsizetype integer = text.indexOf(platform::decimalSeparator());
     if (integer < 0)
         integer = text.size();
     if (integer < digits)
