@@ -1,7 +1,7 @@
 #include "app/unit1.h"
 
 #include "lumvar/core/lumvar.h"
-#include "platform/application.h"
+#include "platform/os/apptitle.h"
 
 #include <QApplication>
 

@@ -1,9 +1,10 @@
 #include "app/unit1.h"
 
-#include "platform/application.h"
-#include "platform/fixedrowdelegate.h"
-#include "platform/locale.h"
-#include "platform/pathdelim.h"
+#include "platform/os/apptitle.h"
+#include "platform/os/locale.h"
+#include "platform/os/pathdelim.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/fixedrowdelegate.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "app/phrasematcher.h"
 #include "app/unit1.h"
 
-#include "platform/direnum.h"
-#include "platform/fsinfo.h"
-#include "platform/nativename.h"
-#include "platform/pathdelim.h"
+#include "platform/os/direnum.h"
+#include "platform/os/fsinfo.h"
+#include "platform/os/nativename.h"
+#include "platform/os/pathdelim.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

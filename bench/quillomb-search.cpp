@@ -9,9 +9,9 @@
 #include "app/unit1.h"
 
 #include "lumvar/core/lumvar.h"
-#include "platform/application.h"
-#include "platform/exepath.h"
-#include "platform/nativename.h"
+#include "platform/os/apptitle.h"
+#include "platform/os/exepath.h"
+#include "platform/os/nativename.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lumvar/core/lumvar.h"
-#include "platform/application.h"
-#include "platform/exepath.h"
+#include "platform/os/apptitle.h"
+#include "platform/os/exepath.h"
 
 #include <QByteArray>
 #include <QFile>

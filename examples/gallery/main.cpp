@@ -1,7 +1,7 @@
 #include "examples/gallery/gallery.h"
 
 #include "lumvar/core/lumvar.h"
-#include "platform/application.h"
+#include "platform/os/apptitle.h"
 
 #include <QApplication>
 

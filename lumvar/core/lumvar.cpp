@@ -1,11 +1,14 @@
 #include "lumvar/core/lumvar.h"
 
-#include "platform/errormode.h"
-#include "platform/hints.h"
-#include "platform/random.h"
+#include "lumvar/text/notice.h"
+#include "platform/os/apptitle.h"
+#include "platform/os/errormode.h"
+#include "platform/os/random.h"
+#include "platform/widgets/hints.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <climits>
@@ -39,12 +42,23 @@ LumvarModule::LumvarModule()
     Lumvar->R = new NRadian;
     Lumvar->S = new NString;
     Lumvar->SL = new NStringList;
+
+    lumvar::setNoticeSink([](const lumvar::Notice &n) {
+        if (n.kind == lumvar::NoticeKind::SystemError) {
+            QMessageBox::critical(nullptr, n.caption.isEmpty() ? platform::applicationTitle() : n.caption, n.text,
+                                  QMessageBox::Ok);
+            return;
+        }
+        if (Lumvar)
+            Lumvar->Form01MessageError(n.caption, n.text, n.checkBoxCaption);
+    });
 }
 
 LumvarModule::~LumvarModule()
 {
     if (!Lumvar)
         return;
+    lumvar::setNoticeSink(nullptr);
     destroy(Lumvar->SL);
     destroy(Lumvar->S);
     destroy(Lumvar->R);

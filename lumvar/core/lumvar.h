@@ -28,8 +28,6 @@ enum TLabelPosition { lpAbove = 0, lpBelow = 1, lpLeft = 2, lpRight = 3 };
 // The message kinds of the message dialog.
 enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
 
-// A set of 8-bit character codes.
-using TSysCharSet = std::bitset<256>;
 // An event handler with its sender.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 using TFileListBox = platform::FileListBox;

@@ -36,6 +36,5 @@ TNotifyEvent TLumvar::ArrayOf(const QList<TNotifyEvent> &p, int i, const TNotify
 
 bool TLumvar::CharInSet(QChar C, const TSysCharSet &CharSet) const
 {
-    // Only the low byte would make 'Ю' a '.' and 'а' a '0'.
-    return C.unicode() <= 0xFF && CharSet.test(C.unicode());
+    return charInSet(C, CharSet);
 }

@@ -1,5 +1,5 @@
 #include "lumvar/core/lumvar.h"
-#include "platform/locale.h"
+#include "platform/os/locale.h"
 
 #include <QComboBox>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #include "lumvar/core/lumvar.h"
 
-#include "platform/exepath.h"
-#include "platform/registry.h"
+#include "platform/os/exepath.h"
+#include "platform/os/registry.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ QString softwareKey(const QString &Key)
 // Named after the executable, so a renamed copy keeps settings of its own.
 QString programKey()
 {
-    return Lumvar->F->ExtractFileName(platform::executableFullName(), false);
+    return NFile().ExtractFileName(platform::executableFullName(), false);
 }
 
 const QString Form01ButtonName = QStringLiteral("Form01ButtonValue");

@@ -1,9 +1,9 @@
-#include "lumvar/core/lumvar.h"
 #include "lumvar/core/nfile.h"
+#include "lumvar/text/notice.h"
 
-#include "platform/exepath.h"
-#include "platform/fsinfo.h"
-#include "platform/nativename.h"
+#include "platform/os/exepath.h"
+#include "platform/os/fsinfo.h"
+#include "platform/os/nativename.h"
 
 bool NFile::ChDir(const QString &Dir, bool sms) const
 {
@@ -11,9 +11,8 @@ bool NFile::ChDir(const QString &Dir, bool sms) const
     const bool ok = platform::setCurrentFolder(dir);
     if (!ok && sms) {
         // Names with bytes that are not UTF-8 are shown readably.
-        Lumvar->Form01MessageError(QString(),
-                                   QStringLiteral("Нет доступа к папке \"%1\"!").arg(platform::displayName(dir)),
-                                   QStringLiteral("Больше не показывать"));
+        lumvar::notifyError(QString(), QStringLiteral("Нет доступа к папке \"%1\"!").arg(platform::displayName(dir)),
+                            QStringLiteral("Больше не показывать"));
     }
     return ok;
 }

@@ -1,9 +1,9 @@
 #include "lumvar/core/nfile.h"
 
-#include "platform/exepath.h"
-#include "platform/fileio.h"
-#include "platform/pathdelim.h"
-#include "platform/shellfolders.h"
+#include "platform/os/exepath.h"
+#include "platform/os/fileio.h"
+#include "platform/os/pathdelim.h"
+#include "platform/os/shellfolders.h"
 
 #include <QStorageInfo>
 #include <QStringList>

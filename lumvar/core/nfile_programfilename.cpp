@@ -1,6 +1,6 @@
 #include "lumvar/core/nfile.h"
 
-#include "platform/exepath.h"
+#include "platform/os/exepath.h"
 
 QString NFile::ProgramFileName(const QString &FileName) const
 {

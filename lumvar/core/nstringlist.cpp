@@ -1,8 +1,8 @@
 #include "lumvar/core/nstringlist.h"
 
-#include "platform/ansi.h"
-#include "platform/fileio.h"
-#include "platform/random.h"
+#include "platform/os/ansi.h"
+#include "platform/os/fileio.h"
+#include "platform/os/random.h"
 
 #include <QThread>
 

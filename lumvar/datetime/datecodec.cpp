@@ -1,6 +1,7 @@
 #include "lumvar/datetime/datecodec.h"
 
-#include "lumvar/core/lumvar.h"
+#include "lumvar/datetime/ndatetime.h"
+#include "lumvar/text/nnumber.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -39,7 +40,7 @@ TDateTime resolveNow(TDateTime dt)
 
 TDateTime fromText(const QString &text)
 {
-    return Lumvar->N->StrToFloat(text);
+    return NNumber().StrToFloat(text);
 }
 
 Parts decode(TDateTime dt)

@@ -1,7 +1,11 @@
-#include "lumvar/core/lumvar.h"
 #include "lumvar/datetime/datecodec.h"
 #include "lumvar/datetime/datewords.h"
-#include "platform/canvas.h"
+#include "lumvar/datetime/ncanvas.h"
+#include "lumvar/datetime/ndatetime.h"
+#include "lumvar/text/nnumber.h"
+#include "lumvar/text/notice.h"
+#include "platform/os/registry.h"
+#include "platform/widgets/canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +30,7 @@ void cellText(TCanvas *canvas, int x, int y, int dx, int dy, const QString &text
 {
     int tw = 0;
     int th = 0;
-    Lumvar->C->Bounds(canvas, text, tw, th);
+    NCanvas().Bounds(canvas, text, tw, th);
     const int left = centred ? x + std::max(1, (dx - tw) / 2) : x;
     canvas->textOut(left, y + std::max(1, (dy - th) / 2), text);
 }
@@ -35,11 +39,11 @@ TArrayByte daysOfMonth(const QString &list, int Month)
 {
     TArrayByte days;
     for (int k = 1; k <= 255; ++k) {
-        const QString field = Lumvar->S->CopyN(list, quint8(k), u'|');
+        const QString field = NString().CopyN(list, quint8(k), u'|');
         if (field.isEmpty())
             break;
-        const qint64 month = Lumvar->N->StrToInt(Lumvar->S->CopyN(field, 2, u'.'));
-        const qint64 day = Lumvar->N->StrToInt(Lumvar->S->CopyN(field, 1, u'.'));
+        const qint64 month = NNumber().StrToInt(NString().CopyN(field, 2, u'.'));
+        const qint64 day = NNumber().StrToInt(NString().CopyN(field, 1, u'.'));
         if (month == Month)
             days.append(quint8(day));
     }
@@ -49,25 +53,24 @@ TArrayByte daysOfMonth(const QString &list, int Month)
 // A weekday of the rest rule that does not read as a number.
 void reportWeekday(const QString &piece)
 {
-    Lumvar->Form01MessageError(QString(), QStringLiteral("Не могу перевести '%1' в целое число.").arg(piece),
-                               QString());
+    lumvar::notifyError(QString(), QStringLiteral("Не могу перевести '%1' в целое число.").arg(piece), QString());
 }
 
 } // namespace
 
 bool NCanvas::CalendarRestDay(const QString &Rest, TDateTime Date) const
 {
-    const int w = Lumvar->DT->DayOfTheWeek(Date);
+    const int w = NDateTime().DayOfTheWeek(Date);
     bool rest[8] = {false, false, false, false, false, false, true, true};
     QString entries = Rest;
     while (!entries.isEmpty()) {
-        QString entry = Lumvar->S->CopyDelete(entries, u'|');
-        const qint64 from = Lumvar->N->StrToInt(Lumvar->S->CopyDelete(entry, u':'));
+        QString entry = NString().CopyDelete(entries, u'|');
+        const qint64 from = NNumber().StrToInt(NString().CopyDelete(entry, u':'));
         if (Date < double(from))
             continue;
         std::fill(std::begin(rest), std::end(rest), false);
         while (!entry.isEmpty()) {
-            const QString piece = Lumvar->S->CopyDelete(entry, u',');
+            const QString piece = NString().CopyDelete(entry, u',');
             bool ok = false;
             const int day = piece.toInt(&ok);
             if (!ok) {
@@ -131,13 +134,13 @@ void NCanvas::Calendar(TCanvas *Canvas, int Left, int Top, int dx, int dy, int M
         int role = OrdinaryRole;
         if (CalendarRestDay(Rest, day))
             role = RestRole;
-        if (Lumvar->AffiliationB(n, AddWork))
+        if (AddWork.contains(n))
             role = OrdinaryRole;
-        if (Lumvar->AffiliationB(n, AddRest))
+        if (AddRest.contains(n))
             role = RestRole;
         if (day == dateDay)
             role = DateRole;
-        if (Lumvar->AffiliationB(n, Festive))
+        if (Festive.contains(n))
             role = FestiveRole;
         if (n == Move)
             role = MoveRole;
@@ -161,7 +164,7 @@ void NCanvas::Calendar(TCanvas *Canvas, int Left, int Top, int dx, int dy, int M
         }
         Canvas->rectangle(x1, y1, x2 + 1, y2 + 1);
 
-        if (Lumvar->AffiliationB(n, Shortened)) {
+        if (Shortened.contains(n)) {
             role = ShortRole;
             Canvas->penColor = brushOf(role);
             Canvas->setBrushColor(brushOf(role));
@@ -244,14 +247,14 @@ void NCanvas::CalendarReg(TCanvas *Canvas, int Left, int Top, int dx, int dy, in
                           bool YearVis, TCalendarOrient Orient, TDateTime Date, const QString &FestiveReserve,
                           quint8 Move, quint8 Short) const
 {
-    const QString key = QStringLiteral("Calendar\\") + QString::number(Year);
-    const QString rest = Lumvar->RegistryReadS(key, QStringLiteral("Rest"), QString());
-    QString festive = Lumvar->RegistryReadS(key, QStringLiteral("Festive"), QString());
+    const QString key = QStringLiteral("Software\\Calendar\\") + QString::number(Year);
+    const QString rest = platform::registry::readString(key, QStringLiteral("Rest")).value_or(QString());
+    QString festive = platform::registry::readString(key, QStringLiteral("Festive")).value_or(QString());
     if (festive.isEmpty())
         festive = FestiveReserve;
-    const QString shortened = Lumvar->RegistryReadS(key, QStringLiteral("Shortened"), QString());
-    const QString addRest = Lumvar->RegistryReadS(key, QStringLiteral("AddRest"), QString());
-    const QString addWork = Lumvar->RegistryReadS(key, QStringLiteral("AddWork"), QString());
+    const QString shortened = platform::registry::readString(key, QStringLiteral("Shortened")).value_or(QString());
+    const QString addRest = platform::registry::readString(key, QStringLiteral("AddRest")).value_or(QString());
+    const QString addWork = platform::registry::readString(key, QStringLiteral("AddWork")).value_or(QString());
     Calendar(Canvas, Left, Top, dx, dy, MonthLeft, Year, Month, FontSize, BrushColor, FontColor, D31, YearVis, Orient,
              Date, rest, festive, shortened, addRest, addWork, Move, Short);
 }

@@ -1,7 +1,8 @@
 #include "lumvar/datetime/ncanvas.h"
 
-#include "platform/application.h"
-#include "platform/canvas.h"
+#include "platform/os/apptitle.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/canvas.h"
 
 #include <QDialog>
 #include <QFontMetrics>

@@ -1,6 +1,7 @@
-#include "lumvar/core/lumvar.h"
 #include "lumvar/datetime/datecodec.h"
 #include "lumvar/datetime/datewords.h"
+#include "lumvar/datetime/ndatetime.h"
+#include "lumvar/text/nnumber.h"
 
 #include <QLocale>
 
@@ -133,7 +134,7 @@ TDateTime NDateTime::Easter(quint16 Year) const
 
 TDateTime NDateTime::Easter(const QString &Year) const
 {
-    return Easter(quint16(Lumvar->N->StrToInt(Year)));
+    return Easter(quint16(NNumber().StrToInt(Year)));
 }
 
 QString NDateTime::Zodiac(TDateTime DT) const

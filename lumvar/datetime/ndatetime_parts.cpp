@@ -1,6 +1,7 @@
-#include "lumvar/core/lumvar.h"
 #include "lumvar/datetime/datecodec.h"
 #include "lumvar/datetime/datewords.h"
+#include "lumvar/datetime/ndatetime.h"
+#include "lumvar/text/nnumber.h"
 
 using namespace lumvar::datetime;
 
@@ -348,7 +349,7 @@ QString NDateTime::YearWords(TDateTime DT) const
     }
     QString text = ordinal.toString();
     if (y > tail)
-        text = Lumvar->N->NumberWords(y - tail) + u' ' + text;
+        text = NNumber().NumberWords(y - tail) + u' ' + text;
     return text + QStringLiteral(" год");
 }
 QString NDateTime::YearWords(const QString &DT) const

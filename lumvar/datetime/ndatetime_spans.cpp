@@ -1,6 +1,6 @@
-#include "lumvar/core/lumvar.h"
 #include "lumvar/datetime/datecodec.h"
-#include "platform/timezone.h"
+#include "lumvar/datetime/ndatetime.h"
+#include "platform/os/timezone.h"
 
 #include <cmath>
 #include <limits>

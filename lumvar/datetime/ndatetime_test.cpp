@@ -1,5 +1,7 @@
-#include "lumvar/core/lumvar.h"
 #include "lumvar/datetime/datecodec.h"
+#include "lumvar/datetime/ndatetime.h"
+#include "lumvar/text/nnumber.h"
+#include "lumvar/text/notice.h"
 
 using namespace lumvar::datetime;
 
@@ -25,16 +27,16 @@ void report(int status, const QString &s)
 {
     switch (status) {
     case 1:
-        Lumvar->Form01MessageError(QStringLiteral("Ввод даты"),
-                                   QStringLiteral("Дата \"%1\" записана неправильно!").arg(s), QString());
+        lumvar::notifyError(QStringLiteral("Ввод даты"), QStringLiteral("Дата \"%1\" записана неправильно!").arg(s),
+                            QString());
         break;
     case 2:
-        Lumvar->Form01MessageError(QStringLiteral("Ввод времени"),
-                                   QStringLiteral("Время \"%1\" записано неправильно!").arg(s), QString());
+        lumvar::notifyError(QStringLiteral("Ввод времени"), QStringLiteral("Время \"%1\" записано неправильно!").arg(s),
+                            QString());
         break;
     case 3:
-        Lumvar->Form01MessageError(QStringLiteral("Ввод даты и времени"),
-                                   QStringLiteral("Дата и время \"%1\" записаны неправильно!").arg(s), QString());
+        lumvar::notifyError(QStringLiteral("Ввод даты и времени"),
+                            QStringLiteral("Дата и время \"%1\" записаны неправильно!").arg(s), QString());
         break;
     default:
         break;
@@ -51,7 +53,8 @@ bool NDateTime::TestDate(const QString &s, TDateTime &DT) const
     QString year;
     if (!split3(s, u'.', day, month, year))
         return false;
-    const NNumber *n = Lumvar->N;
+    const NNumber number;
+    const NNumber *n = &number;
     return encodeDate(n->StrToInt(year), n->StrToInt(month), n->StrToInt(day), DT);
 }
 
@@ -69,7 +72,8 @@ bool NDateTime::TestTime(const QString &s, TDateTime &DT) const
     QString second;
     if (!split3(s, u':', hour, minute, second))
         return false;
-    const NNumber *n = Lumvar->N;
+    const NNumber number;
+    const NNumber *n = &number;
     return encodeTime(n->StrToInt(hour), n->StrToInt(minute), n->StrToInt(second.left(2)), 0, DT);
 }
 

@@ -1,6 +1,6 @@
 #include "lumvar/dialogs/formlayout.h"
 
-#include "platform/sound.h"
+#include "platform/widgets/sound.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #include "lumvar/dialogs/formlayout.h"
 
-#include "platform/direnum.h"
-#include "platform/fixedrowdelegate.h"
+#include "platform/os/direnum.h"
+#include "platform/widgets/fixedrowdelegate.h"
 
 #include <QListWidget>
 #include <QStyle>
@@ -50,7 +50,7 @@ QString TLumvar::Form04CheckListBox(const QString &Caption, const QString &SMS, 
     for (int i = 0; i < sl.size(); ++i) {
         auto *item = new QListWidgetItem(sl.at(i), list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(ArrayOf(Checkeds, i, false) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(Checkeds.value(i, false) ? Qt::Checked : Qt::Unchecked);
     }
     list->setGeometry(8, y, listWidth, listHeight(list->count(), itemHeight));
 

@@ -1,7 +1,7 @@
 #include "lumvar/dialogs/formlayout.h"
 
-#include "platform/filelistbox.h"
-#include "platform/pathdelim.h"
+#include "platform/os/pathdelim.h"
+#include "platform/widgets/filelistbox.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -55,7 +55,7 @@ void okClick(TFormN *form)
     if (form->i1 == FileListDialogKind) {
         const auto *list = form->control<platform::FileListBox>(QStringLiteral("FileListBox"));
         if (!list || selectedRow(list) < 0) {
-            Lumvar->MessageBoxS(QStringLiteral("Пожалуйста, выберите значение!"));
+            TLumvar().MessageBoxS(QStringLiteral("Пожалуйста, выберите значение!"));
             return;
         }
     }
@@ -78,7 +78,7 @@ void reviewClick(TFormN *form)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     list->applyFilePath(dialog.selectedFiles().constFirst());
-    Lumvar->FileListBoxObjects(list, form->b2);
+    TLumvar().FileListBoxObjects(list, form->b2);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "lumvar/dialogs/formlayout.h"
 
-#include "platform/pathdelim.h"
-#include "platform/shelltreeview.h"
+#include "platform/os/pathdelim.h"
+#include "platform/widgets/shelltreeview.h"
 
 // Object names, for handlers and tests: "Form06ShellTreeView", "Label1",
 // "ShellTreeView", "OKButton", "CancelButton".

@@ -1,9 +1,9 @@
 #include "lumvar/core/lumvar.h"
 
-#include "platform/application.h"
-#include "platform/filelistbox.h"
-#include "platform/pathdelim.h"
-#include "platform/workarea.h"
+#include "platform/os/apptitle.h"
+#include "platform/os/pathdelim.h"
+#include "platform/widgets/filelistbox.h"
+#include "platform/widgets/workarea.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>

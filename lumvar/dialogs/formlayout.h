@@ -4,7 +4,7 @@
 
 #include "lumvar/core/lumvar.h"
 #include "lumvar/dialogs/tformn.h"
-#include "platform/workarea.h"
+#include "platform/widgets/workarea.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -44,7 +44,7 @@ inline QLabel *messageLabel(TFormN &form, const QString &text, int wrapWidth)
 // Between three rows and half the work area, the upper bound winning.
 inline int listHeight(int count, int itemHeight)
 {
-    return Lumvar->N->MinMax(count * itemHeight + 5, 3 * itemHeight + 5, platform::workArea().height() / 2);
+    return NNumber().MinMax(count * itemHeight + 5, 3 * itemHeight + 5, platform::workArea().height() / 2);
 }
 
 // A push button of the kit's size with its top-left corner at (x, y).

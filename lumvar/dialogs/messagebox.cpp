@@ -1,7 +1,7 @@
 #include "lumvar/core/lumvar.h"
 
-#include "platform/application.h"
-#include "platform/locale.h"
+#include "platform/os/apptitle.h"
+#include "platform/os/locale.h"
 
 #include <QMessageBox>
 

@@ -1,7 +1,7 @@
 #include "lumvar/dialogs/tformn.h"
 
 #include "lumvar/core/lumvar.h"
-#include "platform/application.h"
+#include "platform/widgets/application.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -40,8 +40,7 @@ int TFormN::showModal()
 {
     m_closedByCloseBox = false;
     setResult(0);
-    if (Lumvar)
-        Lumvar->FormPositionCenter(this);
+    TLumvar().FormPositionCenter(this);
     return exec();
 }
 

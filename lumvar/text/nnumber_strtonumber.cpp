@@ -1,9 +1,9 @@
 #include "lumvar/text/nnumber.h"
-#include "platform/application.h"
-#include "platform/locale.h"
+#include "lumvar/text/notice.h"
+#include "platform/os/apptitle.h"
+#include "platform/os/locale.h"
 
 #include <QLocale>
-#include <QMessageBox>
 #include <QStringList>
 
 #include <charconv>
@@ -154,5 +154,5 @@ void NNumber::ShowNumberError(const QString &Text, const QString &TypeEn, const 
         QString(),
         QStringLiteral("С уважением, %1!").arg(NumberErrorSignature),
     };
-    QMessageBox::critical(nullptr, platform::applicationTitle(), lines.join(crlf), QMessageBox::Ok);
+    lumvar::notify({lumvar::NoticeKind::SystemError, QString(), lines.join(crlf), QString()});
 }

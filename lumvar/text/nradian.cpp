@@ -1,5 +1,8 @@
-#include "lumvar/core/lumvar.h"
-#include "platform/locale.h"
+#include "lumvar/text/nradian.h"
+#include "lumvar/text/nnumber.h"
+#include "lumvar/text/notice.h"
+#include "lumvar/text/nstring.h"
+#include "platform/os/locale.h"
 
 #include <cmath>
 #include <numbers>
@@ -59,13 +62,13 @@ double NRadian::Decode(const QString &str, QChar &zn, double &d, double &m, doub
     int j = 0;
     for (qsizetype i = 0; i < rest.size() && j < 3; ++i) {
         const QChar c = rest[i];
-        const bool number = Lumvar->CharInSet(c, numbers);
+        const bool number = charInSet(c, numbers);
         if (number) {
             buffer += c;
             if (i + 1 < rest.size())
                 continue;
         }
-        *parts[j] = Lumvar->N->StrToFloat(buffer);
+        *parts[j] = NNumber().StrToFloat(buffer);
         buffer.clear();
         if (!number)
             dms += c;
@@ -164,18 +167,18 @@ QString NRadian::FormatAuto(double Rad, int Delta, bool Sign, const QString &dms
 
 QString NRadian::FormatDegree(const QString &Rad, bool Sign, const QString &dms, quint8 NullC, quint8 Comma) const
 {
-    return FormatDegree(Lumvar->N->StrToFloat(Rad), Sign, dms, NullC, Comma);
+    return FormatDegree(NNumber().StrToFloat(Rad), Sign, dms, NullC, Comma);
 }
 
 QString NRadian::FormatHour(const QString &Rad, const QString &dms, quint8 NullC, quint8 Comma) const
 {
-    return FormatHour(Lumvar->N->StrToFloat(Rad), dms, NullC, Comma);
+    return FormatHour(NNumber().StrToFloat(Rad), dms, NullC, Comma);
 }
 
 QString NRadian::FormatAuto(const QString &Rad, int Delta, bool Sign, const QString &dms, quint8 NullC,
                             quint8 Comma) const
 {
-    return FormatAuto(Lumvar->N->StrToFloat(Rad), Delta, Sign, dms, NullC, Comma);
+    return FormatAuto(NNumber().StrToFloat(Rad), Delta, Sign, dms, NullC, Comma);
 }
 
 bool NRadian::Test(const QString &str, const QString &name, const QString &ed, int a, int b, double &rad, int delta,
@@ -237,7 +240,7 @@ bool NRadian::Test(const QString &str, const QString &name, const QString &ed, i
         }
     }
     if (!flag)
-        Lumvar->Form01MessageError(QString(), msg, QString());
+        lumvar::notifyError(QString(), msg);
     rad = rad / delta * Pi;
     return flag;
 }

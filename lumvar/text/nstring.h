@@ -3,6 +3,18 @@
 #include <QChar>
 #include <QString>
 
+#include <bitset>
+
+// A set of 8-bit character codes.
+using TSysCharSet = std::bitset<256>;
+
+// Code units above 255 are not members: only the low byte would make 'Ю' a
+// '.' and 'а' a '0'.
+inline bool charInSet(QChar c, const TSysCharSet &set)
+{
+    return c.unicode() <= 0xFF && set.test(c.unicode());
+}
+
 // A colour laid out as 0x00BBGGRR.
 using TColor = quint32;
 

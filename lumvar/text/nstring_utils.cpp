@@ -1,4 +1,5 @@
-#include "lumvar/core/lumvar.h"
+#include "lumvar/text/nnumber.h"
+#include "lumvar/text/nstring.h"
 
 #include <algorithm>
 
@@ -122,7 +123,7 @@ QString NString::CodeToStr(const QString &s) const
     while (hash >= 0) {
         const qsizetype next = s.indexOf(u'#', hash + 1);
         const qsizetype end = next < 0 ? s.size() : next;
-        const qint64 code = Lumvar->N->StrToInt(s.mid(hash + 1, end - hash - 1));
+        const qint64 code = NNumber().StrToInt(s.mid(hash + 1, end - hash - 1));
         r += QChar(static_cast<char16_t>(static_cast<quint64>(code) & 0xFFFF));
         hash = next;
     }
@@ -159,9 +160,9 @@ TColor NString::StrToColor(const QString &s, bool RGB) const
             return row.value;
     }
     const QString hex = lower.rightJustified(6, u'0').right(6);
-    const TColor p1 = static_cast<TColor>(Lumvar->N->SystemNum16to10(hex.mid(0, 2)) & 0xFF);
-    const TColor p2 = static_cast<TColor>(Lumvar->N->SystemNum16to10(hex.mid(2, 2)) & 0xFF);
-    const TColor p3 = static_cast<TColor>(Lumvar->N->SystemNum16to10(hex.mid(4, 2)) & 0xFF);
+    const TColor p1 = static_cast<TColor>(NNumber().SystemNum16to10(hex.mid(0, 2)) & 0xFF);
+    const TColor p2 = static_cast<TColor>(NNumber().SystemNum16to10(hex.mid(2, 2)) & 0xFF);
+    const TColor p3 = static_cast<TColor>(NNumber().SystemNum16to10(hex.mid(4, 2)) & 0xFF);
     return RGB ? p1 | (p2 << 8) | (p3 << 16) : p3 | (p2 << 8) | (p1 << 16);
 }
 

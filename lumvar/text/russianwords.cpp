@@ -1,6 +1,7 @@
-#include "lumvar/core/lumvar.h"
+#include "lumvar/text/nnumber.h"
+#include "lumvar/text/nstring.h"
 #include "lumvar/text/numberwords.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -115,7 +116,7 @@ QString NString::DeclensionNouns(qint64 n, const QString &count1, const QString 
 QString NString::DeclensionNouns(const QString &n, const QString &count1, const QString &count234,
                                  const QString &count5) const
 {
-    return DeclensionNouns(Lumvar->N->StrToInt(n), count1, count234, count5);
+    return DeclensionNouns(NNumber().StrToInt(n), count1, count234, count5);
 }
 
 QString NString::TranslitRuEn(const QString &s, bool En) const

@@ -1,6 +1,6 @@
 #include "app/foldedfinder.h"
 #include "app/phrasematcher.h"
-#include "platform/ansi.h"
+#include "platform/os/ansi.h"
 
 #include <QRandomGenerator>
 #include <QTest>

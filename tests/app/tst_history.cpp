@@ -2,7 +2,7 @@
 #include "modaldriver.h"
 #include "testsupport.h"
 
-#include "platform/shelltreeview.h"
+#include "platform/widgets/shelltreeview.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "app/phrasematcher.h"
-#include "platform/ansi.h"
+#include "platform/os/ansi.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #include "app/unit1.h"
 #include "modalwatcher.h"
-#include "platform/ansi.h"
-#include "platform/nativename.h"
+#include "platform/os/ansi.h"
+#include "platform/os/nativename.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "modaldriver.h"
-#include "platform/canvas.h"
+#include "platform/widgets/canvas.h"
 #include "testsupport.h"
 
 #include <QFontInfo>

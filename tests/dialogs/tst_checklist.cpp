@@ -1,7 +1,7 @@
 #include "modaldriver.h"
 #include "testsupport.h"
 
-#include "platform/workarea.h"
+#include "platform/widgets/workarea.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "modaldriver.h"
 #include "testsupport.h"
 
-#include "platform/locale.h"
+#include "platform/os/locale.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,9 +2,9 @@
 #include "testsupport.h"
 
 #include "lumvar/dialogs/tformn.h"
-#include "platform/filelistbox.h"
-#include "platform/nativename.h"
-#include "platform/workarea.h"
+#include "platform/os/nativename.h"
+#include "platform/widgets/filelistbox.h"
+#include "platform/widgets/workarea.h"
 
 #include <QDir>
 #include <QListWidget>

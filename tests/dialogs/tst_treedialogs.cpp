@@ -1,8 +1,8 @@
 #include "modaldriver.h"
 #include "testsupport.h"
 
-#include "platform/filelistbox.h"
-#include "platform/shelltreeview.h"
+#include "platform/widgets/filelistbox.h"
+#include "platform/widgets/shelltreeview.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
 #include "modalwatcher.h"
-#include "platform/locale.h"
+#include "platform/os/locale.h"
 #include "testsupport.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "platform/locale.h"
+#include "platform/os/locale.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
 #include "lumvar/text/numberwords.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "testsupport.h"
 
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "platform/nativename.h"
+#include "platform/os/nativename.h"
 
 namespace platform {
 

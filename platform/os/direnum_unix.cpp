@@ -1,7 +1,7 @@
-#include "platform/direnum.h"
+#include "platform/os/direnum.h"
 
-#include "platform/nativename.h"
-#include "platform/posixio.h"
+#include "platform/os/nativename.h"
+#include "platform/os/posixio.h"
 
 #include <dirent.h>
 #include <fcntl.h>

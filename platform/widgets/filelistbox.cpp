@@ -1,9 +1,9 @@
-#include "platform/filelistbox.h"
+#include "platform/widgets/filelistbox.h"
 
-#include "platform/direnum.h"
-#include "platform/fixedrowdelegate.h"
-#include "platform/locale.h"
-#include "platform/pathdelim.h"
+#include "platform/os/direnum.h"
+#include "platform/os/locale.h"
+#include "platform/os/pathdelim.h"
+#include "platform/widgets/fixedrowdelegate.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/workarea.h"
+#include "platform/widgets/workarea.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -5,10 +5,6 @@
 
 namespace platform {
 
-// The application title, as the toolkit's application object keeps it.
-QString applicationTitle();
-void setApplicationTitle(const QString &title);
-
 // A font by the name the design gives; faces Linux lacks map to the
 // closest sans face that is there.
 QFont designFont(const QString &family, int pointSize);

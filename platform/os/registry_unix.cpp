@@ -1,8 +1,8 @@
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 
-#include "platform/fileio.h"
-#include "platform/nativename.h"
-#include "platform/posixio.h"
+#include "platform/os/fileio.h"
+#include "platform/os/nativename.h"
+#include "platform/os/posixio.h"
 
 #include <QList>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "platform/shellfolders.h"
+#include "platform/os/shellfolders.h"
 
 #include <QDir>
 #include <QStandardPaths>

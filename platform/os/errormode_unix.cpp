@@ -1,4 +1,4 @@
-#include "platform/errormode.h"
+#include "platform/os/errormode.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "platform/timezone.h"
+#include "platform/os/timezone.h"
 
 #include <QDateTime>
 #include <QTimeZone>

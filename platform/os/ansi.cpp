@@ -1,4 +1,4 @@
-#include "platform/ansi.h"
+#include "platform/os/ansi.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "platform/fsinfo.h"
+#include "platform/os/fsinfo.h"
 
-#include "platform/nativename.h"
-#include "platform/posixio.h"
+#include "platform/os/nativename.h"
+#include "platform/os/posixio.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "platform/canvas.h"
+#include "platform/widgets/canvas.h"
 
-#include "platform/application.h"
+#include "platform/widgets/application.h"
 
 #include <QFontMetrics>
 #include <QPainter>

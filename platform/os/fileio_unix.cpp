@@ -1,7 +1,7 @@
-#include "platform/fileio.h"
+#include "platform/os/fileio.h"
 
-#include "platform/nativename.h"
-#include "platform/posixio.h"
+#include "platform/os/nativename.h"
+#include "platform/os/posixio.h"
 
 #include <cerrno>
 #include <climits>

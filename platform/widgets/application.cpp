@@ -1,26 +1,8 @@
-#include "platform/application.h"
+#include "platform/widgets/application.h"
 
 #include <QStringList>
 
 namespace platform {
-
-namespace {
-QString &title()
-{
-    static QString t;
-    return t;
-}
-} // namespace
-
-QString applicationTitle()
-{
-    return title();
-}
-
-void setApplicationTitle(const QString &t)
-{
-    title() = t;
-}
 
 QFont designFont(const QString &family, int pointSize)
 {

@@ -1,6 +1,6 @@
-#include "platform/direnum.h"
-#include "platform/fsinfo.h"
-#include "platform/nativename.h"
+#include "platform/os/direnum.h"
+#include "platform/os/fsinfo.h"
+#include "platform/os/nativename.h"
 
 #include <QDir>
 #include <QMap>

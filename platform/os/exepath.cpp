@@ -1,7 +1,7 @@
-#include "platform/exepath.h"
+#include "platform/os/exepath.h"
 
-#include "platform/nativename.h"
-#include "platform/pathdelim.h"
+#include "platform/os/nativename.h"
+#include "platform/os/pathdelim.h"
 
 #include <QCoreApplication>
 

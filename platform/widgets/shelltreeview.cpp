@@ -1,6 +1,6 @@
-#include "platform/shelltreeview.h"
+#include "platform/widgets/shelltreeview.h"
 
-#include "platform/pathdelim.h"
+#include "platform/os/pathdelim.h"
 
 #include <QDir>
 #include <QFileInfo>

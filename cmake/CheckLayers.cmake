@@ -1,0 +1,50 @@
+# cmake -DROOT=<source tree> -P CheckLayers.cmake
+# Fails when an include points against the layers:
+#   platform/os      Qt Core and POSIX only
+#   platform/*       never the library or the program
+#   lumvar/text      nothing of the library above it, no toolkit
+#   lumvar/datetime  text only, never the root header
+#   lumvar/core      files and lists never reach the dialogs
+#   lumvar/*         never the program
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT not set")
+endif()
+
+set(gui "<(QtGui|QtWidgets)/|<Q(Widget|Application|GuiApplication|Font|FontMetrics|Image|Pixmap|Icon|Painter|Color|Screen|Palette|KeyEvent|MouseEvent|Dialog|Label|PushButton|MessageBox)>")
+# prefix => forbidden include (a regular expression)
+set(rules
+  "platform/os/=>\"(platform/widgets|lumvar|app)/|${gui}"
+  "platform/=>\"(lumvar|app)/"
+  "lumvar/text/=>\"(lumvar/(core|datetime|dialogs|system)|platform/widgets|app)/|${gui}"
+  "lumvar/datetime/=>\"(lumvar/(core|dialogs|system)|app)/"
+  "lumvar/core/nfile=>\"(lumvar/dialogs|app)/"
+  "lumvar/core/nstringlist=>\"(lumvar/dialogs|app)/"
+  "lumvar/=>\"app/")
+
+file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/platform/*.cpp ${ROOT}/platform/*.h ${ROOT}/lumvar/*.cpp
+     ${ROOT}/lumvar/*.h)
+set(failures "")
+foreach(src ${sources})
+  file(STRINGS ${ROOT}/${src} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(rule ${rules})
+    string(FIND "${rule}" "=>" sep)
+    string(SUBSTRING "${rule}" 0 ${sep} prefix)
+    math(EXPR sep "${sep} + 2")
+    string(SUBSTRING "${rule}" ${sep} -1 forbidden)
+    string(FIND "${src}" "${prefix}" at)
+    if(NOT at EQUAL 0)
+      continue()
+    endif()
+    foreach(inc ${includes})
+      if(inc MATCHES "${forbidden}")
+        string(STRIP "${inc}" inc)
+        list(APPEND failures "${src}: ${inc} (not allowed in ${prefix})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "Includes against the layers:\n  ${text}")
+endif()
