@@ -227,7 +227,7 @@ bool NRadian::Test(const QString &str, const QString &name, const QString &ed, i
         // Over a limit only through its minutes or seconds.
         const double whole = std::trunc(d);
         if (whole == a || whole == b) {
-            const QString at = QString::number(d, 'f', 0) + dms[0];
+            const QString at = platform::formatFixed(d, 0) + dms[0];
             auto zeroLine = [&](const QString &unit, const QString &value) {
                 msg +=
                     crlf
