@@ -1,19 +1,22 @@
 #include "app/unit1.h"
 
+#include "platform/os/ansi.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/locale.h"
+#include "platform/os/nativename.h"
 #include "platform/os/pathdelim.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/fixedrowdelegate.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -26,6 +29,83 @@ static void initGlyphResources()
 namespace {
 
 const QString HistoryName = QStringLiteral("Список папок.ini");
+
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasLineBreak(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isLineBreak);
+}
+
+QString escapeLineBreaks(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\n':
+            out += QChar(0x240A); // SYMBOL FOR LINE FEED
+            break;
+        case u'\v':
+            out += QChar(0x240B);
+            break;
+        case u'\f':
+            out += QChar(0x240C);
+            break;
+        case u'\r':
+            out += QChar(0x240D);
+            break;
+        default:
+            out += isLineBreak(c) ? QChar(0x2424) : c; // SYMBOL FOR NEWLINE
+        }
+    }
+    return out;
+}
+
+// Keeps a one-line field one line: text put in (typed, pasted, set) is cut
+// at its first line break or zero, and the text around it stays.
+class OneLineValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        const qsizetype common = std::min(input.size(), m_last.size());
+        qsizetype head = 0;
+        while (head < common && input.at(head) == m_last.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < common - head && input.at(input.size() - 1 - tail) == m_last.at(m_last.size() - 1 - tail))
+            ++tail;
+        const QStringView put = QStringView(input).mid(head, input.size() - head - tail);
+        const auto cut = std::find_if(put.begin(), put.end(), [](QChar c) { return c.isNull() || isLineBreak(c); });
+        if (cut != put.end()) {
+            const qsizetype kept = cut - put.begin();
+            input = input.left(head + kept) + input.right(tail);
+            pos = int(head + kept);
+        }
+        m_last = input;
+        return Acceptable;
+    }
+
+private:
+    mutable QString m_last;
+};
 
 QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &r)
 {
@@ -66,6 +146,7 @@ void TForm1::buildControls()
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setMaxVisibleItems(30);
     ComboBox1->setGeometry(104, 8, 249, 22);
+    ComboBox1->setValidator(new OneLineValidator(ComboBox1));
 
     Button1 = new QPushButton(QStringLiteral("Обзор..."), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -79,6 +160,7 @@ void TForm1::buildControls()
         le.edit = new QLineEdit(this);
         le.edit->setObjectName(QLatin1String(name));
         le.edit->setGeometry(104, top, 249, 22);
+        le.edit->setValidator(new OneLineValidator(le.edit));
         le.EditLabel = makeLabel(this, caption, QRect(104, top - 16, 80, 13));
         le.EditLabel->setObjectName(QLatin1String(name) + QLatin1String("SubLabel"));
         le.EditLabel->setBuddy(le.edit);
@@ -122,15 +204,17 @@ void TForm1::buildControls()
     connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, Button2, &QPushButton::click);
     connect(LabeledEdit1.edit, &QLineEdit::returnPressed, Button2, &QPushButton::click);
     connect(LabeledEdit2.edit, &QLineEdit::returnPressed, Button2, &QPushButton::click);
-    // BitBtn1 is the window's cancel button.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, BitBtn1, &QPushButton::click);
-
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+    // A move of the current row, by key or by the mouse going down, shows
+    // the lines; a click on the row already current shows them again.
+    ListBox1->viewport()->installEventFilter(this);
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (ListBox1->row(item) == RowAtPress)
+            ListBox1Click();
+    });
 }
 
 void TForm1::FormCreate()
@@ -142,6 +226,7 @@ void TForm1::FormCreate()
     HistoryFileName = Lumvar->F->ProgramFileName(HistoryName);
     HistoryList.clear();
     Lumvar->SL->LoadFromFile(HistoryList, HistoryFileName);
+    HistoryOnDisk = HistoryList;
     LabeledEdit1.edit->setText(Lumvar->SL->StringsRead(HistoryList, 0));
     LabeledEdit2.edit->setText(Lumvar->SL->StringsRead(HistoryList, 1));
     ComboBox1Add();
@@ -153,12 +238,61 @@ void TForm1::FormCreate()
 
 void TForm1::ComboBox1Add()
 {
+    EscapedFolder.clear();
     ComboBox1->clear();
     ComboBox1->setEditText(QString());
     for (int i = 3; i < HistoryList.size(); ++i)
         ComboBox1->addItem(HistoryList.at(i));
     const QString folder = Lumvar->SL->StringsRead(HistoryList, 2);
     ComboBox1->setEditText(folder.isEmpty() ? QString::fromUtf16(platform::RootFolder) : folder);
+}
+
+QString TForm1::ShownName(QStringView name)
+{
+    return escapeLineBreaks(platform::displayName(name));
+}
+
+bool TForm1::FitsHistoryFile(const QString &line)
+{
+    for (const QChar c : line) {
+        unsigned char byte = 0;
+        if (c.isNull() || c == u'\r' || c == u'\n' || !platform::ansi::fromUnicode(c.unicode(), byte))
+            return false;
+    }
+    return true;
+}
+
+QString TForm1::ComboBox1Folder() const
+{
+    const QString text = ComboBox1->currentText();
+    if (!EscapedFolder.isEmpty() && text == escapeLineBreaks(EscapedFolder))
+        return EscapedFolder;
+    return text;
+}
+
+void TForm1::ShowFolder(const QString &folder)
+{
+    const QString shown = escapeLineBreaks(folder);
+    ComboBox1->setEditText(shown);
+    EscapedFolder = shown == folder ? QString() : folder;
+}
+
+void TForm1::SaveHistory()
+{
+    // The file is 8-bit text, one entry a line: a line it cannot hold would
+    // come back as another folder or as two lines. The mask, the phrase and
+    // the last folder then stay as last written; such a folder is left out
+    // of the list.
+    TStringList lines;
+    for (qsizetype i = 0; i < HistoryList.size(); ++i) {
+        const QString &line = HistoryList.at(i);
+        if (FitsHistoryFile(line))
+            lines.append(line);
+        else if (i < 3)
+            lines.append(Lumvar->SL->StringsRead(HistoryOnDisk, int(i)));
+    }
+    if (Lumvar->SL->SaveToFile(lines, HistoryFileName))
+        HistoryOnDisk = lines;
 }
 
 TStringList TForm1::ComboBox1Items() const
@@ -173,6 +307,12 @@ void TForm1::RecordSearch()
 {
     Lumvar->SL->StringsWrite(HistoryList, 0, LabeledEdit1.edit->text());
     Lumvar->SL->StringsWrite(HistoryList, 1, LabeledEdit2.edit->text());
+    // A folder with a line break in its name is searched but never listed:
+    // the list and the file hold one folder a line.
+    if (hasLineBreak(SearchDir)) {
+        SaveHistory();
+        return;
+    }
 
     WorkList = ComboBox1Items();
     if (!WorkList.contains(SearchDir, Qt::CaseInsensitive))
@@ -186,7 +326,7 @@ void TForm1::RecordSearch()
         HistoryList.append(QString());
     HistoryList.append(WorkList);
     HistoryList[2] = SearchDir;
-    Lumvar->SL->SaveToFile(HistoryList, HistoryFileName);
+    SaveHistory();
     ComboBox1Add();
 }
 
@@ -194,6 +334,25 @@ void TForm1::FormCloseQuery(bool &CanClose)
 {
     SearchState = StateStopAsked;
     CanClose = true;
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    // BitBtn1 is the window's cancel button: Escape that no control took
+    // (an open drop-down list takes it to close itself) presses it.
+    if (event->matches(QKeySequence::Cancel)) {
+        BitBtn1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (ListBox1 && watched == ListBox1->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        RowAtPress = ListBox1->currentRow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -82,15 +83,41 @@ public:
     // end with a delimiter.
     void RecordSearch();
 
+    // A name as the window shows it: undecodable bytes as U+FFFD and line
+    // breaks as visible control pictures, so it always stays one line.
+    static QString ShownName(QStringView name);
+    // Whether a history line survives the file: one line, every character
+    // in the 8-bit code page.
+    static bool FitsHistoryFile(const QString &line);
+
+    // Test seam for allocation failures: called where a search takes memory
+    // for a hit and where it hands its hits to the window.
+    enum class SearchStep { Hit, Flush, FinalFlush };
+    std::function<void(SearchStep)> SearchStepProbe;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
+    // The folder the folder box stands for: a folder shown escaped by
+    // browsing keeps its real name here.
+    QString ComboBox1Folder() const;
+    void ShowFolder(const QString &folder);
+    // Writes HistoryList, with the lines the file cannot hold kept as last written.
+    void SaveHistory();
+    QString EscapedFolder;
+    TStringList HistoryOnDisk;
+    // The list's current row when the mouse went down on it: a click that
+    // did not move the row shows the lines, one that did has shown them.
+    int RowAtPress = -1;
 
     // Search internals: hits waiting to be shown at the next pump, and the
     // running search's matcher.
-    void FlushResults();
+    void FlushResults(SearchStep step = SearchStep::Flush);
+    void FlushFinalResults();
     void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName);
     QStringList PendingList;
     QStringList PendingMemo;

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 namespace {
 
 // The removal dialog's result is cut into at most this many fields.
@@ -21,41 +23,33 @@ int findLine(const TStringList &lines, const QString &text)
 
 void TForm1::Button1Click()
 {
-    QString folder = ComboBox1->currentText();
+    QString folder = ComboBox1Folder();
     if (Lumvar->Form06ShellTreeViewDir(QString(), QString(), folder))
-        ComboBox1->setEditText(folder);
+        ShowFolder(folder);
 }
 
 void TForm1::BitBtn1Click()
 {
     WorkList = ComboBox1Items();
-    const QString checked = Lumvar->Form04CheckListBox(QString(), QString(), WorkList, u'|');
+    // The dialog joins the ticked folders with the separator, so a folder
+    // named with "|" (possible here) would make the result ambiguous. Then
+    // the folders are joined with a line break, which no history line holds.
+    const bool barInName =
+        std::any_of(WorkList.cbegin(), WorkList.cend(), [](const QString &folder) { return folder.contains(u'|'); });
+    const QChar sep = barInName ? QChar(u'\n') : QChar(u'|');
+    const QString checked = Lumvar->Form04CheckListBox(QString(), QString(), WorkList, sep);
     if (checked.isEmpty())
         return;
 
-    // Linux folder names may hold the separator itself: the longest run of
-    // fields that spells a listed folder counts as that one folder.
-    QStringList fields;
     for (int n = 1; n <= MaxRemovedFields; ++n) {
-        const QString field = Lumvar->S->CopyN(checked, quint8(n), u'|');
+        const QString field = Lumvar->S->CopyN(checked, quint8(n), sep);
         if (field.isEmpty())
             break;
-        fields.append(field);
-    }
-    for (qsizetype i = 0; i < fields.size();) {
-        qsizetype taken = 1;
-        for (qsizetype n = fields.size() - i; n > 1; --n) {
-            if (findLine(WorkList, fields.mid(i, n).join(u'|')) >= 0) {
-                taken = n;
-                break;
-            }
-        }
-        const int line = findLine(HistoryList, fields.mid(i, taken).join(u'|'));
+        const int line = findLine(HistoryList, field);
         // The first three lines are the mask, the phrase and the last folder.
         if (line >= 3)
             Lumvar->SL->Delete(HistoryList, line);
-        i += taken;
     }
-    Lumvar->SL->SaveToFile(HistoryList, HistoryFileName);
+    SaveHistory();
     ComboBox1Add();
 }

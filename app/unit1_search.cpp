@@ -30,25 +30,30 @@ void TForm1::Button2Click()
     }
     ListBox1->clear();
     Memo1->clear();
-    SearchDir = ComboBox1->currentText();
-    Lumvar->F->DirSlash(SearchDir, platform::PathDelim, true);
-    SearchMask = LabeledEdit1.edit->text();
-    SearchPhrase = LabeledEdit2.edit->text().toLower();
     FoundFiles.clear();
     PendingList.clear();
     PendingMemo.clear();
-    RecordSearch();
     Button2->setText(QStringLiteral("Стоп"));
     SearchState = StateRunning;
-    Lumvar->Form01Button(0);
-    NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;
-    {
+    // Running out of memory anywhere in a search ends it as a failure, with
+    // what was found so far still listed.
+    try {
+        SearchDir = ComboBox1Folder();
+        Lumvar->F->DirSlash(SearchDir, platform::PathDelim, true);
+        SearchMask = LabeledEdit1.edit->text();
+        SearchPhrase = LabeledEdit2.edit->text().toLower();
+        RecordSearch();
+        Lumvar->Form01Button(0);
+        NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;
         PhraseMatcher matcher(SearchPhrase);
         Matcher = &matcher;
         SystemFile(SearchDir);
         Matcher = nullptr;
+    } catch (const std::exception &) {
+        Matcher = nullptr;
+        SearchState = StateFailed;
     }
-    FlushResults();
+    FlushFinalResults();
     Button2->setText(QStringLiteral("Поиск"));
     if (SearchState == StateFailed)
         StatusBar1->setText(QStringLiteral("Увы, что-то пошло не так! Не все файлы найдены!"));
@@ -72,7 +77,7 @@ void TForm1::SystemFile(QString Dir)
         if (platform::isPseudoFileSystem(QStringLiteral(".")))
             return;
         Lumvar->F->DirSlash(Dir, platform::PathDelim, true);
-        StatusBar1->setText(platform::displayName(Dir));
+        StatusBar1->setText(ShownName(Dir));
         PumpMessages();
 
         // One enumeration serves both passes: the files matching the mask in
@@ -118,10 +123,13 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
     // The current folder is Dir, so the bare name opens the file however
     // long the full name is.
     Matcher->matchFile(NativeName, [&](const QString &line) {
+        if (SearchStepProbe)
+            SearchStepProbe(SearchStep::Hit);
         if (!listed) {
             listed = true;
             FoundFiles.append(TFileInfo{Dir + Name, {}});
-            const QString shown = platform::displayName(FoundFiles.last().F);
+            // Escaped line breaks: no name can pass for a matching line.
+            const QString shown = ShownName(FoundFiles.last().F);
             PendingList.append(shown);
             PendingMemo.append(shown);
         }
@@ -133,8 +141,10 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
         PendingMemo.append(QString());
 }
 
-void TForm1::FlushResults()
+void TForm1::FlushResults(SearchStep step)
 {
+    if (SearchStepProbe)
+        SearchStepProbe(step);
     if (!PendingList.isEmpty()) {
         ListBox1->addItems(PendingList);
         PendingList.clear();
@@ -143,6 +153,28 @@ void TForm1::FlushResults()
         Memo1->appendPlainText(PendingMemo.join(u'\n'));
         PendingMemo.clear();
     }
+}
+
+void TForm1::FlushFinalResults()
+{
+    // Memory may be back once the walk has let go of its file, so a failed
+    // flush is tried once more; what cannot be shown then is dropped.
+    bool flushed = false;
+    for (int attempt = 0; attempt < 2 && !flushed; ++attempt) {
+        try {
+            FlushResults(SearchStep::FinalFlush);
+            flushed = true;
+        } catch (const std::exception &) {
+            SearchState = StateFailed;
+        }
+    }
+    if (!flushed) {
+        PendingList.clear();
+        PendingMemo.clear();
+    }
+    // Entry i is the list's line i: a hit cut short before it was listed goes.
+    if (FoundFiles.size() > ListBox1->count())
+        FoundFiles.resize(ListBox1->count());
 }
 
 bool TForm1::PumpMessages()

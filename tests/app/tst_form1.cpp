@@ -1,7 +1,10 @@
 #include "app/unit1.h"
+#include "platform/os/nativename.h"
 #include "testsupport.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +22,11 @@ private Q_SLOTS:
     void recordSearch_data();
     void recordSearch();
     void layout();
+    void oneLineFields_data();
+    void oneLineFields();
+    void pastedLineBreakKeepsHistory();
+    void lineOutsideCodePage_data();
+    void lineOutsideCodePage();
     void closeAsksStop();
 
 private:
@@ -122,6 +130,114 @@ void tst_Form1::layout()
     QCOMPARE(form.Button2->text(), QStringLiteral("Найти"));
     QVERIFY(!form.BitBtn1->icon().isNull());
     QCOMPARE(form.BitBtn1->property("NumGlyphs").toInt(), 2);
+}
+
+void tst_Form1::oneLineFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    for (const char *field : {"ComboBox1", "LabeledEdit1", "LabeledEdit2"}) {
+        const QByteArray f(field);
+        QTest::newRow(f + ", LF") << field << "ab\ncd"
+                                  << "ab";
+        QTest::newRow(f + ", CR LF") << field << "ab\r\ncd"
+                                     << "ab";
+        QTest::newRow(f + ", leading break") << field << "\nab"
+                                             << "";
+        QTest::newRow(f + ", paragraph separator") << field << QStringLiteral("ab\u2029cd") << "ab";
+        QTest::newRow(f + ", zero") << field << QStringLiteral("ab") + QChar(0) + "cd"
+                                    << "ab";
+        QTest::newRow(f + ", one line") << field << QStringLiteral("a|b Ё") << QStringLiteral("a|b Ё");
+    }
+}
+
+void tst_Form1::oneLineFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    TForm1 form;
+    QLineEdit *edit = field == "ComboBox1" ? form.ComboBox1->lineEdit() : form.findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    // Pasted between two letters: only the pasted text is cut.
+    edit->setText(QStringLiteral("XY"));
+    edit->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), u'X' + kept + u'Y');
+    QCOMPARE(edit->cursorPosition(), 1 + kept.size());
+    // Text set from outside the keyboard is held to one line as well.
+    edit->setText(pasted);
+    QCOMPARE(edit->text(), kept);
+}
+
+void tst_Form1::pastedLineBreakKeepsHistory()
+{
+    {
+        TForm1 form;
+        form.LabeledEdit1.edit->setText("*.txt");
+        form.LabeledEdit2.edit->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("word\r\n/elsewhere/\r\n"));
+        form.LabeledEdit2.edit->paste();
+        record(form, "/data");
+    }
+    QCOMPARE(readBytes(historyFile()), QByteArray("*.txt\r\nword\r\n/data/\r\n/data/\r\n"));
+    TForm1 next;
+    QCOMPARE(next.LabeledEdit2.edit->text(), QStringLiteral("word"));
+    QCOMPARE(next.ComboBox1->currentText(), QStringLiteral("/data/"));
+}
+
+void tst_Form1::lineOutsideCodePage_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QByteArray>("file");
+    // Written before: "*.txt", "ok", "/data/", "/data/".
+    const QByteArray folderOut = "*\r\nx\r\n/data/\r\n/data/\r\n";
+    QTest::newRow("CJK folder") << "*"
+                                << "x" << QStringLiteral("/日本") << folderOut;
+    QTest::newRow("Greek folder") << "*"
+                                  << "x" << QStringLiteral("/Ω") << folderOut;
+    QTest::newRow("Latin accent folder") << "*"
+                                         << "x" << QStringLiteral("/Café") << folderOut;
+    QTest::newRow("undecodable byte") << "*"
+                                      << "x" << platform::fromNativeName("/caf\xe9") << folderOut;
+    QTest::newRow("mask and phrase") << QStringLiteral("*.😀") << QStringLiteral("日本") << "/c"
+                                     << QByteArray("*.txt\r\nok\r\n/c/\r\n/c/\r\n/data/\r\n");
+    QTest::newRow("Cyrillic and signs the code page holds")
+        << QStringLiteral("№*") << QStringLiteral("«ёж»") << QStringLiteral("/Ёж €")
+        << QByteArray("\xB9*\r\n\xAB\xB8\xE6\xBB\r\n/\xA8\xE6 \x88/\r\n/\xA8\xE6 \x88/\r\n/data/\r\n");
+}
+
+void tst_Form1::lineOutsideCodePage()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, phrase);
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, file);
+    QVERIFY(writeBytes(historyFile(), "*.txt\r\nok\r\n/data/\r\n/data/\r\n"));
+    QString folderSlash = folder;
+    Lumvar->F->DirSlash(folderSlash, u'/', true);
+    {
+        TForm1 form;
+        form.LabeledEdit1.edit->setText(mask);
+        form.LabeledEdit2.edit->setText(phrase);
+        record(form, folder);
+        // The session still lists the folder and shows what was typed.
+        QCOMPARE(form.ComboBox1->currentText(), folderSlash);
+        QCOMPARE(form.HistoryList.mid(0, 3), (QStringList{mask, phrase, folderSlash}));
+        QVERIFY(form.HistoryList.mid(3).contains(folderSlash));
+    }
+    // Every line reads back as it was meant: what the code page cannot hold
+    // stays as last written or, in the list, stays out.
+    QCOMPARE(readBytes(historyFile()), file);
+    TForm1 next;
+    QStringList lines;
+    QVERIFY(Lumvar->SL->LoadFromFile(lines, historyFile()));
+    QCOMPARE(next.ComboBox1->currentText(), lines.at(2));
+    QCOMPARE(next.ComboBox1->count(), lines.size() - 3);
 }
 
 void tst_Form1::closeAsksStop()

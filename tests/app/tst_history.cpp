@@ -4,9 +4,14 @@
 
 #include "platform/widgets/shelltreeview.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,7 +53,10 @@ private Q_SLOTS:
     void untouchedWithoutChoice_data();
     void untouchedWithoutChoice();
     void removeAtMost255();
+    void escapeOpensRemoval_data();
     void escapeOpensRemoval();
+    void escapeClosesDropDownOnly();
+    void browsedFolderWithLineBreak();
     void browse_data();
     void browse();
 
@@ -81,6 +89,13 @@ void tst_History::remove_data()
     QTest::newRow("all others") << head + QStringList{"/a/", "/c/", "/d/"} << QStringList{"/a/", "/c/", "/d/"} << head;
     QTest::newRow("a folder named with the separator")
         << head + QStringList{"/a/", "/a|b/", "/c/"} << QStringList{"/a|b/"} << head + QStringList{"/a/", "/c/"};
+    const QStringList head2{"*", "x", "/z/"};
+    QTest::newRow("separator in a name, its neighbours ticked")
+        << head2 + QStringList{"/a/", "/a/|/b/", "/b/"} << QStringList{"/a/", "/b/"} << head2 + QStringList{"/a/|/b/"};
+    QTest::newRow("separator in a name, it ticked")
+        << head2 + QStringList{"/a/", "/a/|/b/", "/b/"} << QStringList{"/a/|/b/"} << head2 + QStringList{"/a/", "/b/"};
+    QTest::newRow("separator in a name, all ticked")
+        << head2 + QStringList{"/a/", "/a/|/b/", "/b/", "|"} << QStringList{"/a/", "/a/|/b/", "/b/", "|"} << head2;
     QTest::newRow("mask or phrase equal to a folder stays")
         << QStringList{"/m/", "/p/", "/b/", "/m/", "/p/"} << QStringList{"/m/", "/p/"}
         << QStringList{"/m/", "/p/", "/b/", "/m/", "/p/"};
@@ -138,12 +153,28 @@ void tst_History::removeAtMost255()
     QCOMPARE(form.HistoryList, history + folders.mid(255));
 }
 
+void tst_History::escapeOpensRemoval_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("folder box") << "ComboBox1";
+    QTest::newRow("mask") << "LabeledEdit1";
+    QTest::newRow("phrase") << "LabeledEdit2";
+    QTest::newRow("found files") << "ListBox1";
+    QTest::newRow("lines") << "Memo1";
+    QTest::newRow("find button") << "Button2";
+}
+
 void tst_History::escapeOpensRemoval()
 {
+    QFETCH(QString, focus);
     QVERIFY(writeBytes(historyFile(), lines({"*", "x", "/b/", "/a/"})));
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *target = form.findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()));
     QStringList listed;
     ModalDriver driver([&](QWidget *w) {
         auto *list = w->findChild<QListWidget *>(QStringLiteral("CheckListBox"));
@@ -151,9 +182,69 @@ void tst_History::escapeOpensRemoval()
             listed << list->item(i)->text();
         w->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
     });
-    QTest::keyClick(&form, Qt::Key_Escape);
+    // Through the window, as a key from the keyboard comes.
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
     QTRY_COMPARE(driver.fired, 1);
     QCOMPARE(listed, QStringList{"/a/"});
+}
+
+void tst_History::escapeClosesDropDownOnly()
+{
+    QVERIFY(writeBytes(historyFile(), lines({"*", "x", "/b/", "/a/", "/b/"})));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.ComboBox1->setFocus();
+    form.ComboBox1->showPopup();
+    QWidget *popup = form.ComboBox1->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    ModalDriver driver([](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click(); });
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    // Long enough for a dialog the key had opened to show.
+    QTest::qWait(200);
+    QCOMPARE(driver.fired, 0);
+    QCOMPARE(readBytes(historyFile()), lines({"*", "x", "/b/", "/a/", "/b/"}));
+    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("/b/"));
+
+    // With the list closed, Escape is the window's again.
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    QTRY_COMPARE(driver.fired, 1);
+}
+
+void tst_History::browsedFolderWithLineBreak()
+{
+    QTemporaryDir tmp;
+    const QString root = QDir(tmp.path()).canonicalPath();
+    const QString odd = root + QStringLiteral("/two\nlines");
+    QVERIFY(QDir().mkpath(odd));
+    QVERIFY(writeBytes(odd + QStringLiteral("/f.txt"), "a hit\n"));
+    const QByteArray before = lines({"*", "x", "/b/", "/a/", "/b/"});
+    QVERIFY(writeBytes(historyFile(), before));
+    TForm1 form;
+    ModalDriver driver([&](QWidget *w) {
+        w->findChild<platform::ShellTreeView *>(QStringLiteral("ShellTreeView"))->setPath(odd);
+        w->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+    });
+    form.Button1Click();
+    QCOMPARE(driver.fired, 1);
+    const QString shown = root + QStringLiteral("/two\u240Alines/");
+    QCOMPARE(form.ComboBox1->currentText(), shown);
+
+    // Searched by its real name; the history keeps mask and phrase, not the folder.
+    for (int run = 0; run < 2; ++run) {
+        form.LabeledEdit2.edit->setText(QStringLiteral("hit"));
+        form.Button2Click();
+        QCOMPARE(form.SearchDir, odd + u'/');
+        QCOMPARE(form.StatusBar1->text(), QStringLiteral("Готово!"));
+        QCOMPARE(form.FoundFiles.size(), 1);
+        QCOMPARE(form.FoundFiles.at(0).F, odd + QStringLiteral("/f.txt"));
+        QCOMPARE(form.ComboBox1->currentText(), shown);
+        QCOMPARE(readBytes(historyFile()), lines({"*", "hit", "/b/", "/a/", "/b/"}));
+        QCOMPARE(form.ComboBox1->count(), 2);
+    }
+    QCOMPARE(form.Memo1->toPlainText(), shown + QStringLiteral("f.txt\na hit\n"));
 }
 
 void tst_History::browse_data()

@@ -15,11 +15,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -117,12 +119,16 @@ private Q_SLOTS:
     void pathLongerThanPathMax();
     void pseudoFileSystemsNotEntered();
     void folderRemovedDuringWalk();
+    void fileClickShowsLinesOnce();
+    void lineBreakInFileName_data();
+    void lineBreakInFileName();
+    void outOfMemory_data();
+    void outOfMemory();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
     std::unique_ptr<QTemporaryDir> tree;
     QString savedCwd;
-    bool dialogLanded = false;
     QString root() const { return tree->path() + u'/'; }
     void search(TForm1 &form, const QString &dir, const QString &mask, const QString &phrase)
     {
@@ -150,13 +156,6 @@ private:
 void tst_Search::initTestCase()
 {
     fx = std::make_unique<LumvarFixture>();
-    // Whether the message dialog is the real one yet: notices can only be
-    // counted once it shows a window.
-    ModalWatcher probe;
-    Lumvar->Form01MessageError(QString(), QStringLiteral("probe"), QString());
-    dialogLanded = !probe.texts.isEmpty();
-    if (!dialogLanded)
-        qWarning("message dialog shows nothing yet: notices are not counted");
 }
 
 void tst_Search::init()
@@ -339,11 +338,9 @@ void tst_Search::inaccessibleStartFolder()
     search(form, missing, "*", "x");
     QCOMPARE(form.StatusBar1->text(), Done);
     QVERIFY(form.FoundFiles.isEmpty());
-    if (dialogLanded) {
-        QCOMPARE(answers.texts.size(), 1);
-        QVERIFY2(answers.texts.at(0).contains(QStringLiteral("Нет доступа к папке \"%1/\"!").arg(missing)),
-                 qPrintable(answers.texts.at(0)));
-    }
+    QCOMPARE(answers.texts.size(), 1);
+    QVERIFY2(answers.texts.at(0).contains(QStringLiteral("Нет доступа к папке \"%1/\"!").arg(missing)),
+             qPrintable(answers.texts.at(0)));
 }
 
 void tst_Search::inaccessibleSubFoldersSilenced()
@@ -362,11 +359,8 @@ void tst_Search::inaccessibleSubFoldersSilenced()
         search(form, root(), "*", "hit");
         QCOMPARE(form.StatusBar1->text(), Done);
         QCOMPARE(form.FoundFiles.size(), 2);
-        if (dialogLanded)
-            QCOMPARE(answers.texts.size(), 1);
+        QCOMPARE(answers.texts.size(), 1);
     }
-    if (!dialogLanded)
-        QSKIP("message dialog not there yet: notices not counted");
     ModalWatcher again(false);
     search(form, root(), "*", "hit");
     QCOMPARE(again.texts.size(), 2);
@@ -515,6 +509,131 @@ void tst_Search::folderRemovedDuringWalk()
     QVERIFY(removed);
     QCOMPARE(form.StatusBar1->text(), Failed);
     QCOMPARE(form.SearchState, 0);
+}
+
+void tst_Search::fileClickShowsLinesOnce()
+{
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        put(root() + name, QByteArray("hit in ") + name + "\n");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    search(form, root(), "*", "hit");
+    QCOMPARE(form.ListBox1->count(), 3);
+
+    // What one run of the handler does to the memo, measured on the spot.
+    QSignalSpy memo(form.Memo1, &QPlainTextEdit::textChanged);
+    form.ListBox1->setCurrentRow(0);
+    memo.clear();
+    form.ListBox1Click();
+    const qsizetype once = memo.count();
+    QVERIFY(once > 0);
+
+    auto click = [&](int row) {
+        memo.clear();
+        const QRect r = form.ListBox1->visualItemRect(form.ListBox1->item(row));
+        QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    click(1);
+    QCOMPARE(form.ListBox1->currentRow(), 1);
+    QCOMPARE(memo.count(), once);
+    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(1).A.join(u'\n'));
+
+    // A click on the row already current shows its lines again, once.
+    form.Memo1->setPlainText(QStringLiteral("typed over"));
+    click(1);
+    QCOMPARE(memo.count(), once);
+    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(1).A.join(u'\n'));
+
+    memo.clear();
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_Down);
+    QCOMPARE(form.ListBox1->currentRow(), 2);
+    QCOMPARE(memo.count(), once);
+    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(2).A.join(u'\n'));
+}
+
+void tst_Search::lineBreakInFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("LF") << QStringLiteral("x\nhit.txt") << QStringLiteral("x\u240Ahit.txt");
+    QTest::newRow("CR LF") << QStringLiteral("x\r\nhit.txt") << QStringLiteral("x\u240D\u240Ahit.txt");
+    QTest::newRow("line separator") << QStringLiteral("x\u2028hit.txt") << QStringLiteral("x\u2424hit.txt");
+    QTest::newRow("folder with LF") << QStringLiteral("d\nhit/f.txt") << QStringLiteral("d\u240Ahit/f.txt");
+}
+
+void tst_Search::lineBreakInFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    // The name's second line spells a matching line: it must not pass for one.
+    put(root() + name, "the hit\n");
+    put(root() + "z.txt", "a hit\n");
+    TForm1 form;
+    search(form, root(), "*", "hit");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(form.FoundFiles.size(), 2);
+    const int row = int(names(form).indexOf(root() + name));
+    QVERIFY(row >= 0);
+    QCOMPARE(form.ListBox1->item(row)->text(), root() + shown);
+    const QStringList memo = form.Memo1->toPlainText().split(u'\n');
+    QCOMPARE(memo.size(), 6);
+    const int at = int(memo.indexOf(root() + shown));
+    QVERIFY2(at == 0 || at == 3, qPrintable(form.Memo1->toPlainText()));
+    QCOMPARE(memo.at(at + 1), QStringLiteral("the hit"));
+    QCOMPARE(memo.at(at + 2), QString());
+}
+
+void tst_Search::outOfMemory_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<int>("kept");
+    const int hit = int(TForm1::SearchStep::Hit);
+    const int final = int(TForm1::SearchStep::FinalFlush);
+    // failAt: the call of that step that throws, 0 for every call.
+    QTest::newRow("final flush, once") << final << 1 << 3;
+    // Hits listed on entering a folder stay; whether the last one was too
+    // depends on the clock.
+    QTest::newRow("final flush, every time") << final << 0 << -1;
+    QTest::newRow("third hit in the walk") << hit << 3 << 2;
+    QTest::newRow("first hit in the walk") << hit << 1 << 0;
+    QTest::newRow("every flush") << int(TForm1::SearchStep::Flush) << 0 << 0;
+}
+
+void tst_Search::outOfMemory()
+{
+    QFETCH(int, step);
+    QFETCH(int, failAt);
+    QFETCH(int, kept);
+    put(root() + "a.txt", "hit a\n");
+    put(root() + "sub/b.txt", "hit b\n");
+    put(root() + "sub/deeper/c.txt", "hit c\n");
+    TForm1 form;
+    int calls = 0;
+    form.SearchStepProbe = [&](TForm1::SearchStep s) {
+        if (int(s) == step && (++calls == failAt || failAt == 0))
+            throw std::bad_alloc();
+    };
+    search(form, root(), "*", "hit");
+    form.SearchStepProbe = nullptr;
+    QCOMPARE(form.StatusBar1->text(), Failed);
+    QCOMPARE(form.Button2->text(), QStringLiteral("Поиск"));
+    QCOMPARE(form.SearchState, 0);
+    QVERIFY(calls > 0);
+    QCOMPARE(listed(form), names(form));
+    if (kept >= 0)
+        QCOMPARE(form.FoundFiles.size(), kept);
+    // What is listed is whole: each file's lines show when clicked.
+    for (int i = 0; i < form.ListBox1->count(); ++i) {
+        form.ListBox1->setCurrentRow(i);
+        QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(i).A.join(u'\n'));
+    }
+    // The next search is an ordinary one.
+    search(form, root(), "*", "hit");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(form.FoundFiles.size(), 3);
 }
 
 QTEST_MAIN(tst_Search)

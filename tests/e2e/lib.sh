@@ -100,3 +100,8 @@ close_app() {
 clipboard() {
     xclip -o -selection clipboard 2>/dev/null || true
 }
+
+# visible_windows: how many windows of the program are mapped (its pop-ups included).
+visible_windows() {
+    xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l
+}
