@@ -17,12 +17,6 @@
 
 #include <algorithm>
 
-// The glyphs live in this static library; make sure the linker keeps them.
-static void initGlyphResources()
-{
-    Q_INIT_RESOURCE(glyphs);
-}
-
 namespace {
 
 const QString HistoryName = QStringLiteral("Список папок.ini");
@@ -42,7 +36,6 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    initGlyphResources();
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     FormCreate();
