@@ -7,24 +7,22 @@
 #include "platform/os/pathdelim.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/fixedrowdelegate.h"
+#include "platform/widgets/workarea.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QValidator>
+#include <QScreen>
 
 #include <algorithm>
-
-// The glyphs live in this static library; make sure the linker keeps them.
-static void initGlyphResources()
-{
-    Q_INIT_RESOURCE(glyphs);
-}
 
 namespace {
 
@@ -116,13 +114,94 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &r)
     return l;
 }
 
+// How much larger the window's font draws than at the 96 dpi the design was
+// drawn for; 1 there.
+qreal fontScale(const QWidget &w)
+{
+    QImage design(1, 1, QImage::Format_RGB32);
+    design.setDotsPerMeterX(3780); // 96 dpi
+    design.setDotsPerMeterY(3780);
+    return QFontMetricsF(w.font(), &w).height() / QFontMetricsF(w.font(), &design).height();
+}
+
+// The design's pixel layout holds at 96 dpi. On a denser screen the controls
+// grow with the font, the labels take the width their text needs, and the
+// window is kept within the work area: the found-files list and then the
+// edits give up width, the memo height.
+void layOutForDensity(TForm1 &f)
+{
+    const qreal k = fontScale(f);
+    const QScreen *screen = f.screen();
+    if (qFuzzyCompare(k, 1.0) && (!screen || qFuzzyCompare(screen->devicePixelRatio(), 1.0)))
+        return;
+    const qreal s = std::max<qreal>(k, 1.0);
+    auto sc = [s](int v) { return qRound(v * s); };
+    const QFontMetrics fm(f.font(), &f);
+
+    QLabel *labels[] = {f.Label1, f.LabeledEdit1.EditLabel, f.LabeledEdit2.EditLabel};
+    int labelWidth = 0;
+    for (QLabel *l : labels) {
+        l->adjustSize();
+        l->resize(std::max(l->width(), fm.horizontalAdvance(l->text())), l->height());
+        labelWidth = std::max(labelWidth, l->width());
+    }
+    const int rowH = std::max({sc(22), f.ComboBox1->sizeHint().height(), f.LabeledEdit1.edit->sizeHint().height()});
+    const int btnH = std::max(sc(25), f.Button1->sizeHint().height());
+    const int btnW = std::max(sc(75), f.Button1->sizeHint().width());
+    const int gap = sc(2);
+    const int editX = std::max(sc(104), 8 + labelWidth + 3);
+    const int top0 = sc(8);
+    const int top1 = top0 + rowH + gap;
+    const int top2 = top1 + rowH + gap;
+    const int memoTop = top2 + rowH + gap;
+    const int statusH = std::max(sc(19), fm.height() + 6);
+    const int stop2W = std::max(btnW + sc(5) + btnH, f.Button2->sizeHint().width());
+    int editW = sc(249);
+    int listW = sc(433);
+    int memoH = sc(337);
+    auto clientWidth = [&] { return editX + editW + sc(7) + stop2W + sc(7) + listW + sc(7); };
+    auto clientHeight = [&] { return memoTop + memoH + sc(4) + statusH; };
+
+    // Before the first show the frame is not known; leave room for a usual one.
+    QMargins frame = platform::frameMargins(&f);
+    if (frame.isNull())
+        frame = QMargins(8, 8 + fm.height() * 2, 8, 8);
+    const QRect area = platform::workArea();
+    if (!area.isEmpty()) {
+        const int roomW = area.width() - frame.left() - frame.right();
+        const int roomH = area.height() - frame.top() - frame.bottom();
+        const int minList = std::min(listW, sc(100));
+        const int minEdit = std::min(editW, sc(120));
+        listW = std::max(minList, listW - std::max(0, clientWidth() - roomW));
+        editW = std::max(minEdit, editW - std::max(0, clientWidth() - roomW));
+        memoH = std::max(4 * fm.lineSpacing(), memoH - std::max(0, clientHeight() - roomH));
+    }
+    const int width = clientWidth();
+    const int btnX = editX + editW + sc(7);
+    const int listX = btnX + stop2W + sc(7);
+
+    f.setFixedSize(width, clientHeight());
+    f.ComboBox1->setGeometry(editX, top0, editW, rowH);
+    f.LabeledEdit1.edit->setGeometry(editX, top1, editW, rowH);
+    f.LabeledEdit2.edit->setGeometry(editX, top2, editW, rowH);
+    f.Button1->setGeometry(btnX, top0, btnW, btnH);
+    f.BitBtn1->setGeometry(btnX + stop2W - btnH, top0, btnH, btnH);
+    f.Button2->setGeometry(btnX, std::max(top0 + btnH + gap, top2 + rowH - btnH - sc(5)), stop2W, btnH);
+    f.ListBox1->setGeometry(listX, top0, listW, memoTop - gap - top0);
+    f.ListBox1->setItemDelegate(new platform::FixedRowDelegate(std::max(14, fm.height() + 1), f.ListBox1));
+    f.Memo1->setGeometry(8, memoTop, width - 15, memoH);
+    f.StatusBar1->setGeometry(0, clientHeight() - statusH, width, statusH);
+    const QWidget *const controls[] = {f.ComboBox1, f.LabeledEdit1.edit, f.LabeledEdit2.edit};
+    for (int i = 0; i < 3; ++i)
+        Lumvar->LabelPosition(labels[i], controls[i], lpLeft, 3);
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    initGlyphResources();
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     FormCreate();
@@ -215,6 +294,10 @@ void TForm1::buildControls()
         if (ListBox1->row(item) == RowAtPress)
             ListBox1Click();
     });
+
+    layOutForDensity(*this);
+    // The window lays itself out to fit; its frame is only known once shown.
+    platform::keepInWorkArea(this, false);
 }
 
 void TForm1::FormCreate()

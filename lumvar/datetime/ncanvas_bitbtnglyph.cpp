@@ -13,10 +13,22 @@ const char *const GlyphNames[] = {
 
 } // namespace
 
+// The glyphs are compiled into this static library; a program linking it
+// keeps them only when something registers them, which the first call does.
+static void initGlyphResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(glyphs);
+        return true;
+    }();
+    (void)done;
+}
+
 void NCanvas::BitBtnGlyph(QPushButton *&BitBtn, TBitBtnKind Kind) const
 {
     if (!BitBtn)
         return;
+    initGlyphResources();
     if (Kind == bkCustom) {
         BitBtn->setIcon(QIcon());
     } else if (Kind > bkCustom && Kind <= bkAll) {

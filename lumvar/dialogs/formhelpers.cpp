@@ -15,13 +15,6 @@
 
 namespace {
 
-// Size of a window with its frame, as the window system gives it once the
-// window is shown; before that the frame is not known and counts as nothing.
-QSize outerSize(const QWidget *form)
-{
-    return form->frameGeometry().size();
-}
-
 constexpr int IconSize = 16;
 
 // A file's small icon; the name may carry the list box's "[...]" around its
@@ -65,15 +58,18 @@ void TLumvar::FormPositionCenter(QWidget *Form) const
     if (!Form)
         return;
     const QRect area = platform::workArea();
-    const QSize size = outerSize(Form);
-    Form->move(area.width() / 2 + area.left() - size.width() / 2, area.height() / 2 + area.top() - size.height() / 2);
+    const QSize size = Form->size().grownBy(platform::frameMargins(Form));
+    // A form larger than the area starts at its left and top edges, never off the screen.
+    const QRect outer(area.width() / 2 + area.left() - size.width() / 2,
+                      area.height() / 2 + area.top() - size.height() / 2, size.width(), size.height());
+    Form->move(platform::fitInto(outer, area, false).topLeft());
 }
 
 void TLumvar::FormSetBounds(QWidget *Form, int FLeft, int FTop) const
 {
     if (!Form)
         return;
-    const QSize size = outerSize(Form);
+    const QSize size = Form->size().grownBy(platform::frameMargins(Form));
     FormSetBounds(Form, FLeft, FTop, size.width(), size.height());
 }
 
@@ -81,23 +77,17 @@ void TLumvar::FormSetBounds(QWidget *Form, int FLeft, int FTop, int FWidth, int 
 {
     if (!Form)
         return;
-    const QRect area = platform::workArea();
-    if (FLeft > area.left() + area.width() - FWidth)
-        FLeft = area.left() + area.width() - FWidth;
-    if (FLeft < area.left())
-        FLeft = area.left();
-    if (FTop > area.top() + area.height() - FHeight)
-        FTop = area.top() + area.height() - FHeight;
-    if (FTop < area.top())
-        FTop = area.top();
-    // Width and height are the outer size; the client area gets what the frame leaves.
-    const QSize frame = outerSize(Form) - Form->size();
-    const QSize client(std::max(0, FWidth - frame.width()), std::max(0, FHeight - frame.height()));
+    // Width and height are the outer size, cut to the work area so that the
+    // whole window stays reachable; the client area gets what the frame leaves.
+    const QRect outer = platform::fitInto(QRect(FLeft, FTop, FWidth, FHeight), platform::workArea(), true);
+    const QMargins frame = platform::frameMargins(Form);
+    const QSize client(std::max(0, outer.width() - frame.left() - frame.right()),
+                       std::max(0, outer.height() - frame.top() - frame.bottom()));
     if (Form->minimumSize() == Form->maximumSize())
         Form->setFixedSize(client); // a dialog border keeps its fixed size, but a new one
     else
         Form->resize(client);
-    Form->move(FLeft, FTop);
+    Form->move(outer.topLeft());
 }
 
 void TLumvar::FormKeyDown(QObject *Sender, quint16 &Key, Qt::KeyboardModifiers Shift) const

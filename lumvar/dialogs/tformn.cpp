@@ -2,6 +2,7 @@
 
 #include "lumvar/core/lumvar.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/workarea.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -15,6 +16,7 @@ TFormN::TFormN(QWidget *parent)
     setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8));
     setModal(true);
     setSizeGripEnabled(false);
+    platform::keepInWorkArea(this, true);
 }
 
 TFormN::~TFormN() = default;
@@ -40,6 +42,17 @@ int TFormN::showModal()
 {
     m_closedByCloseBox = false;
     setResult(0);
+    // A form built for a larger screen is cut to the work area rather than
+    // reaching past it, where its buttons could not be pressed.
+    const QRect area = platform::workArea();
+    const QSize room = area.size().shrunkBy(platform::frameMargins(this));
+    if (!area.isEmpty() && (width() > room.width() || height() > room.height())) {
+        const QSize fitted = size().boundedTo(room);
+        if (minimumSize() == maximumSize())
+            setFixedSize(fitted);
+        else
+            resize(fitted);
+    }
     TLumvar().FormPositionCenter(this);
     return exec();
 }

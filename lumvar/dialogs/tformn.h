@@ -80,7 +80,8 @@ public:
     // Esc clicks this button; without one (the default) Esc does nothing.
     void setCancelButton(QAbstractButton *button);
 
-    // Centres the form in the work area (FormPositionCenter), shows it
+    // Centres the form in the work area (FormPositionCenter; a form larger
+    // than the area is first cut to it), shows it
     // modally and returns the modal result: the value passed to done() or
     // setModalResult, 0 when the close box (or Alt+F4, or close()) ended it.
     int showModal();

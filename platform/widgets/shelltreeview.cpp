@@ -1,60 +1,42 @@
 #include "platform/widgets/shelltreeview.h"
 
-#include "platform/os/pathdelim.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWheelEvent>
 
 namespace platform {
 
 ShellTreeView::ShellTreeView(QWidget *parent)
     : QTreeView(parent)
-    , m_model(new QFileSystemModel(this))
+    , m_model(new ShellTreeModel(this))
 {
-    m_model->setReadOnly(true);
-    m_model->setRootPath(QString::fromUtf16(RootFolder));
     setModel(m_model);
-    // Names only, as a folder tree shows them.
-    for (int c = 1; c < m_model->columnCount(); ++c)
-        hideColumn(c);
     header()->hide();
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setObjectTypes(otFolders);
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, &ShellTreeView::keepSelectionInView);
-    connect(m_model, &QFileSystemModel::rowsInserted, this, &ShellTreeView::keepSelectionInView, Qt::QueuedConnection);
-    connect(m_model, &QFileSystemModel::layoutChanged, this, &ShellTreeView::keepSelectionInView, Qt::QueuedConnection);
+    m_model->setObjectTypes(m_types);
+    selectRoot();
+}
+
+void ShellTreeView::selectRoot()
+{
     // The tree opens at its root, selected.
-    const QModelIndex root = m_model->index(QString::fromUtf16(RootFolder));
+    const QModelIndex root = m_model->index(0, 0);
     setCurrentIndex(root);
     expand(root);
 }
 
 void ShellTreeView::setObjectTypes(ShellObjectTypes types)
 {
+    if (types == m_types)
+        return;
     m_types = types;
-    QDir::Filters filters = QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot;
-    if (types & otNonFolders)
-        filters |= QDir::Files | QDir::System;
-    if (types & otHidden)
-        filters |= QDir::Hidden;
-    m_model->setFilter(filters);
+    m_model->setObjectTypes(types);
+    selectRoot();
 }
 
 bool ShellTreeView::setPath(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    if (!info.exists())
-        return false;
-    const QModelIndex index = m_model->index(info.absoluteFilePath());
+    const QModelIndex index = m_model->index(path);
     if (!index.isValid())
         return false;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
@@ -62,47 +44,20 @@ bool ShellTreeView::setPath(const QString &path)
     setCurrentIndex(index);
     // Its branch open too: what the user picks next is usually inside.
     expand(index);
-    m_follow = true;
-    keepSelectionInView();
+    scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
-}
-
-void ShellTreeView::keepSelectionInView()
-{
-    if (m_follow && currentIndex().isValid())
-        scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void ShellTreeView::showEvent(QShowEvent *event)
 {
     QTreeView::showEvent(event);
-    keepSelectionInView();
-}
-
-void ShellTreeView::keyPressEvent(QKeyEvent *event)
-{
-    m_follow = false;
-    QTreeView::keyPressEvent(event);
-}
-
-void ShellTreeView::mousePressEvent(QMouseEvent *event)
-{
-    m_follow = false;
-    QTreeView::mousePressEvent(event);
-}
-
-void ShellTreeView::wheelEvent(QWheelEvent *event)
-{
-    m_follow = false;
-    QTreeView::wheelEvent(event);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 QString ShellTreeView::path() const
 {
-    const QModelIndex index = currentIndex();
-    if (!index.isValid())
-        return QString();
-    return QDir::toNativeSeparators(m_model->filePath(index));
+    return m_model->filePath(currentIndex());
 }
 
 } // namespace platform

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void formSetBounds_data();
     void formSetBounds();
     void formSetBoundsKeepsSize();
+    void dialogEndsInsideWorkArea_data();
+    void dialogEndsInsideWorkArea();
     void formKeyDown();
     void keyState_data();
     void keyState();
@@ -138,8 +140,10 @@ void tst_FormHelpers::formSetBounds_data()
     QTest::newRow("beyond the bottom touches it")
         << QRect(a.left() + 5, a.top() + a.height() - 10, 200, 100) << QPoint(a.left() + 5, a.top() + a.height() - 100);
     QTest::newRow("before the top-left corner") << QRect(a.left() - 300, a.top() - 1, 200, 100) << a.topLeft();
-    QTest::newRow("wider and taller than the area: at its left and top")
+    QTest::newRow("wider and taller than the area: cut to it, at its left and top")
         << QRect(a.left() + 50, a.top() + 50, a.width() + 40, a.height() + 30) << a.topLeft();
+    QTest::newRow("wider than the area, off its left")
+        << QRect(a.left() - 500, a.top() + 5, a.width() * 2, 100) << QPoint(a.left(), a.top() + 5);
 }
 
 void tst_FormHelpers::formSetBounds()
@@ -149,7 +153,9 @@ void tst_FormHelpers::formSetBounds()
     QWidget form;
     Lumvar->FormSetBounds(&form, asked.left(), asked.top(), asked.width(), asked.height());
     QCOMPARE(form.pos(), placed);
-    QCOMPARE(form.size(), asked.size());
+    // Never larger than the work area, so the whole window can be reached.
+    QCOMPARE(form.size(), asked.size().boundedTo(platform::workArea().size()));
+    QVERIFY(platform::workArea().contains(form.frameGeometry()));
 }
 
 void tst_FormHelpers::formSetBoundsKeepsSize()
@@ -163,6 +169,44 @@ void tst_FormHelpers::formSetBoundsKeepsSize()
     Lumvar->FormSetBounds(&form, a.left(), a.top(), 320, 160);
     QCOMPARE(form.size(), QSize(320, 160));
     QCOMPARE(form.minimumSize(), form.maximumSize());
+}
+
+void tst_FormHelpers::dialogEndsInsideWorkArea_data()
+{
+    const QRect a = platform::workArea();
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QPoint>("placedAt"); // where the form is before it is shown
+    QTest::newRow("fits") << QSize(300, 200) << QPoint(a.left() + 10, a.top() + 10);
+    QTest::newRow("placed off the area") << QSize(300, 200) << QPoint(a.right() + 400, a.top() - 900);
+    QTest::newRow("wider than the area") << QSize(a.width() + 300, 200) << QPoint(-2000, 0);
+    QTest::newRow("taller than the area") << QSize(300, a.height() + 100) << QPoint(0, 0);
+    QTest::newRow("larger both ways") << QSize(a.width() * 2, a.height() * 2) << QPoint(a.right(), a.bottom());
+}
+
+void tst_FormHelpers::dialogEndsInsideWorkArea()
+{
+    QFETCH(QSize, client);
+    QFETCH(QPoint, placedAt);
+    const QRect a = platform::workArea();
+    QRect shownAt;
+    QSize shownSize;
+    ModalDriver driver([&](QWidget *w) {
+        shownAt = w->frameGeometry();
+        shownSize = w->size();
+        w->close();
+    });
+    TFormN form;
+    form.setClientSize(client.width(), client.height());
+    form.move(placedAt);
+    form.showModal();
+    QCOMPARE(driver.fired, 1);
+    QVERIFY2(a.contains(shownAt), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                 .arg(shownAt.x())
+                                                 .arg(shownAt.y())
+                                                 .arg(shownAt.width())
+                                                 .arg(shownAt.height())));
+    // Cut only as far as the area and the frame make it.
+    QCOMPARE(shownSize, client.boundedTo(a.size() - (shownAt.size() - shownSize)));
 }
 
 void tst_FormHelpers::formKeyDown()

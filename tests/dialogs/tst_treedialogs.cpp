@@ -1,16 +1,18 @@
 #include "modaldriver.h"
 #include "testsupport.h"
 
+#include "platform/os/nativename.h"
 #include "platform/widgets/filelistbox.h"
 #include "platform/widgets/shelltreeview.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,7 +54,7 @@ QStringList texts(const QListWidget *list)
 // Names the tree lists under `folder`, once the model has read it.
 QStringList childNames(platform::ShellTreeView *tree, const QString &folder)
 {
-    QFileSystemModel *model = tree->fileSystemModel();
+    platform::ShellTreeModel *model = tree->shellModel();
     const QModelIndex parent = model->index(folder);
     if (model->canFetchMore(parent))
         model->fetchMore(parent);
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void listDoubleClickOnEmptyList();
     void listLayoutAndTexts();
     void listBrowse();
+    void folderNamedByBytes();
     void extractFileName_data();
     void extractFileName();
 
@@ -488,6 +491,38 @@ void tst_TreeDialogs::listBrowse()
     QCOMPARE(listedAfter, root + QStringLiteral("/other/"));
     QCOMPARE(itemsAfter, QStringList{"y.txt"});
     QCOMPARE(result, root + QStringLiteral("/other/y.txt"));
+}
+
+void tst_TreeDialogs::folderNamedByBytes()
+{
+    // A folder whose name is not UTF-8, with a folder inside it.
+    QTemporaryDir bytesTmp;
+    const QByteArray base = QFile::encodeName(QDir(bytesTmp.path()).canonicalPath());
+    const QByteArray odd = base + "/\xff\xfe";
+    QCOMPARE(::mkdir(odd.constData(), 0700), 0);
+    QCOMPARE(::mkdir((odd + "/inner").constData(), 0700), 0);
+    const QString baseName = platform::fromNativeName(base);
+    const QString oddName = platform::fromNativeName(QByteArrayView("\xff\xfe"));
+
+    QStringList listed, inside;
+    QString shown;
+    ModalDriver driver([&](QWidget *w) {
+        platform::ShellTreeView *tree = treeOf(w);
+        listed = childNames(tree, baseName);
+        inside = childNames(tree, baseName + u'/' + oddName);
+        const QModelIndex at = tree->shellModel()->index(baseName + u'/' + oddName);
+        shown = at.data().toString();
+        QVERIFY(tree->setPath(baseName + u'/' + oddName + QStringLiteral("/inner")));
+        finish(w, End::Ok);
+    });
+    QString dir = baseName;
+    QVERIFY(Lumvar->Form06ShellTreeViewDir(QString(), QString(), dir));
+    QCOMPARE(listed, QStringList{oddName});
+    QCOMPARE(inside, QStringList{"inner"});
+    QCOMPARE(shown, QString(2, QChar(QChar::ReplacementCharacter)));
+    // The result names the real folder: it encodes back to its bytes.
+    QCOMPARE(platform::toNativeName(dir), odd + "/inner/");
+    QCOMPARE(platform::displayName(dir), platform::displayName(baseName) + QStringLiteral("/\uFFFD\uFFFD/inner/"));
 }
 
 void tst_TreeDialogs::extractFileName_data()

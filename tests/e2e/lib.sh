@@ -105,3 +105,24 @@ clipboard() {
 visible_windows() {
     xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l
 }
+
+# set_dpi DPI: the X resource Xft.dpi, which Qt reads as the screen's
+# density; for programs started afterwards.
+set_dpi() {
+    if command -v xrdb >/dev/null; then
+        echo "Xft.dpi: $1" | xrdb -merge
+    else
+        xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$1
+"
+    fi
+}
+
+# frame_rect ID: "X Y WIDTH HEIGHT" of the window with its frame, in screen pixels.
+frame_rect() {
+    local x y w h l r t b
+    read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4}
+        /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',' ; true)
+    l=${l:-0} r=${r:-0} t=${t:-0} b=${b:-0}
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}

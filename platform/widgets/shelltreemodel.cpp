@@ -1,0 +1,203 @@
+#include "platform/widgets/shelltreemodel.h"
+
+#include "platform/os/direnum.h"
+#include "platform/os/nativename.h"
+#include "platform/os/pathdelim.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace platform {
+
+struct ShellTreeModel::Node
+{
+    QString name; // lossless; the root's is the bare delimiter
+    bool dir = true;
+    bool fetched = false;
+    Node *parent = nullptr;
+    int row = 0;
+    std::vector<std::unique_ptr<Node>> children;
+};
+
+ShellTreeModel::ShellTreeModel(QObject *parent)
+    : QAbstractItemModel(parent)
+    , m_root(std::make_unique<Node>())
+{
+    m_root->fetched = true;
+    auto top = std::make_unique<Node>();
+    top->name = QString(PathDelim);
+    top->parent = m_root.get();
+    m_root->children.push_back(std::move(top));
+    if (const QStyle *style = QApplication::style()) {
+        m_folderIcon = style->standardIcon(QStyle::SP_DirIcon);
+        m_fileIcon = style->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+ShellTreeModel::~ShellTreeModel() = default;
+
+void ShellTreeModel::setObjectTypes(ShellObjectTypes types)
+{
+    if (types == m_types)
+        return;
+    beginResetModel();
+    m_types = types;
+    Node *top = m_root->children.front().get();
+    top->children.clear();
+    top->fetched = false;
+    endResetModel();
+}
+
+ShellTreeModel::Node *ShellTreeModel::nodeOf(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<Node *>(index.internalPointer()) : m_root.get();
+}
+
+QModelIndex ShellTreeModel::indexOf(Node *node) const
+{
+    if (!node || node == m_root.get())
+        return QModelIndex();
+    return createIndex(node->row, 0, node);
+}
+
+QModelIndex ShellTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    const Node *p = nodeOf(parent);
+    if (column != 0 || row < 0 || row >= int(p->children.size()))
+        return QModelIndex();
+    return createIndex(row, 0, p->children[size_t(row)].get());
+}
+
+QModelIndex ShellTreeModel::parent(const QModelIndex &child) const
+{
+    return child.isValid() ? indexOf(nodeOf(child)->parent) : QModelIndex();
+}
+
+int ShellTreeModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.column() > 0 ? 0 : int(nodeOf(parent)->children.size());
+}
+
+int ShellTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant ShellTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const Node *n = nodeOf(index);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return displayName(n->name);
+    case Qt::DecorationRole:
+        return n->dir ? m_folderIcon : m_fileIcon;
+    default:
+        return QVariant();
+    }
+}
+
+bool ShellTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    const Node *n = nodeOf(parent);
+    return n->fetched ? !n->children.empty() : n->dir;
+}
+
+bool ShellTreeModel::canFetchMore(const QModelIndex &parent) const
+{
+    const Node *n = nodeOf(parent);
+    return n->dir && !n->fetched;
+}
+
+void ShellTreeModel::fetchMore(const QModelIndex &parent)
+{
+    Node *n = nodeOf(parent);
+    if (!n->dir || n->fetched)
+        return;
+    n->fetched = true;
+    std::vector<std::unique_ptr<Node>> found;
+    DirEnum dir;
+    DirEntry e;
+    for (bool ok = dir.findFirst(filePath(parent), QStringLiteral("*"), e); ok; ok = dir.findNext(e)) {
+        if (e.Name == QLatin1String(".") || e.Name == QLatin1String(".."))
+            continue;
+        const bool isDir = e.Kind == EntryKind::Directory;
+        if (!isDir && !(m_types & otNonFolders))
+            continue;
+        if ((e.Attr & faHidden) && !(m_types & otHidden))
+            continue;
+        auto child = std::make_unique<Node>();
+        child->name = e.Name;
+        child->dir = isDir;
+        child->fetched = !isDir;
+        child->parent = n;
+        found.push_back(std::move(child));
+    }
+    // Folders first, each group by name as people read it.
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        if (a->dir != b->dir)
+            return a->dir;
+        const int c = QString::compare(a->name, b->name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a->name < b->name;
+    });
+    if (found.empty()) {
+        // The expander goes away.
+        Q_EMIT dataChanged(parent, parent);
+        return;
+    }
+    beginInsertRows(parent, 0, int(found.size()) - 1);
+    for (size_t i = 0; i < found.size(); ++i)
+        found[i]->row = int(i);
+    n->children = std::move(found);
+    endInsertRows();
+}
+
+QModelIndex ShellTreeModel::index(const QString &path)
+{
+    if (path.isEmpty())
+        return QModelIndex();
+    QString absolute = QDir::fromNativeSeparators(path);
+    if (!absolute.startsWith(u'/'))
+        absolute = QDir::currentPath() + u'/' + absolute;
+    absolute = QDir::cleanPath(absolute);
+    QModelIndex at = index(0, 0);
+    const QStringList parts = absolute.split(u'/', Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (canFetchMore(at))
+            fetchMore(at);
+        const Node *n = nodeOf(at);
+        const auto it =
+            std::find_if(n->children.begin(), n->children.end(), [&](const auto &c) { return c->name == part; });
+        if (it == n->children.end())
+            return QModelIndex();
+        at = indexOf(it->get());
+    }
+    return at;
+}
+
+QString ShellTreeModel::filePath(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return QString();
+    QStringList parts;
+    for (const Node *n = nodeOf(index); n && n->parent && n->parent != m_root.get(); n = n->parent)
+        parts.prepend(n->name);
+    return QString(PathDelim) + parts.join(PathDelim);
+}
+
+QString ShellTreeModel::fileName(const QModelIndex &index) const
+{
+    return index.isValid() ? nodeOf(index)->name : QString();
+}
+
+bool ShellTreeModel::isDir(const QModelIndex &index) const
+{
+    return index.isValid() && nodeOf(index)->dir;
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QFlags>
+#include <QIcon>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// The kinds of file-system objects a shell tree shows.
+enum ShellObjectType {
+    otFolders = 0x1,
+    otNonFolders = 0x2,
+    otHidden = 0x4,
+};
+Q_DECLARE_FLAGS(ShellObjectTypes, ShellObjectType)
+
+// The file system under the root folder as read from the folders' raw
+// entries, so a name that is not UTF-8 is listed too. Names and paths are
+// lossless (fromNativeName of the bytes); the display text shows the bytes
+// that are not UTF-8 as replacement characters. A folder is read when its
+// branch is first opened.
+class ShellTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit ShellTreeModel(QObject *parent = nullptr);
+    ~ShellTreeModel() override;
+
+    // Changing the kinds forgets what was read.
+    void setObjectTypes(ShellObjectTypes types);
+
+    // The item of an absolute path, reading the folders on the way; invalid
+    // when something on the way is not there.
+    QModelIndex index(const QString &path);
+    QString filePath(const QModelIndex &index) const;
+    QString fileName(const QModelIndex &index) const;
+    bool isDir(const QModelIndex &index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    struct Node;
+    Node *nodeOf(const QModelIndex &index) const;
+    QModelIndex indexOf(Node *node) const;
+
+    std::unique_ptr<Node> m_root;
+    ShellObjectTypes m_types = otFolders;
+    QIcon m_folderIcon;
+    QIcon m_fileIcon;
+};
+
+} // namespace platform
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::ShellObjectTypes)
