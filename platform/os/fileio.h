@@ -47,7 +47,12 @@ private:
 // Replaces a file whole: the new content goes to a temporary file in the same
 // folder and is renamed over the target only once it is safely on disk, so
 // the old content survives any failure (a full disk included). A symbolic
-// link is written through, never replaced, even when it points nowhere yet.
+// link is written through, never replaced, even when it points nowhere yet,
+// but only where the system itself would follow it (not another user's link
+// in a shared sticky folder). A file we could not open for writing, or one
+// read-only for everyone, is never replaced: open() fails. Temporaries of
+// interrupted saves of the same file (".name.save-XXXXXX", this user's, a
+// minute old and not locked by a live save) go with the next save.
 class FileWriter
 {
 public:
@@ -71,6 +76,7 @@ private:
     QByteArray m_target;
     QByteArray m_temp;
     bool m_hadTarget = false;
+    bool m_created = false;
     unsigned m_mode = 0;
     unsigned m_uid = 0;
     unsigned m_gid = 0;
