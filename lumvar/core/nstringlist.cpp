@@ -118,6 +118,8 @@ void NStringList::StringsWrite(TStringList &sl, int index, const QString &s) con
 
 void NStringList::StringsWrite(const QString &f, int index, const QString &s) const
 {
+    // Another process changing the file between our load and save would lose its change.
+    const platform::FolderLock turn(f);
     TStringList sl;
     if (loadForChange(*this, sl, f) == Loaded::Unreadable)
         return;
@@ -138,6 +140,7 @@ void NStringList::Insert(const QString &f, int index, const QString &s) const
 {
     if (index < 0)
         return;
+    const platform::FolderLock turn(f);
     TStringList sl;
     if (loadForChange(*this, sl, f) == Loaded::Unreadable)
         return;
@@ -153,6 +156,7 @@ void NStringList::Delete(TStringList &sl, int index) const
 
 void NStringList::Delete(const QString &f, int index) const
 {
+    const platform::FolderLock turn(f);
     TStringList sl;
     if (loadForChange(*this, sl, f) != Loaded::Ok)
         return;
@@ -162,6 +166,7 @@ void NStringList::Delete(const QString &f, int index) const
 
 void NStringList::Add(const QString &f, const QString &s) const
 {
+    const platform::FolderLock turn(f);
     TStringList sl;
     if (loadForChange(*this, sl, f) == Loaded::Unreadable)
         return;

@@ -82,4 +82,22 @@ private:
     unsigned m_gid = 0;
 };
 
+// Makes read-modify-write changes of files in one folder take turns across
+// processes. A save replaces the file, so a lock on the file itself would be
+// left on the old one; the folder stays. Waits at most a minute: a change
+// takes milliseconds, so only a hung process holds it longer. Not held where
+// the folder cannot be opened; callers then go on unguarded, as before.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString &fileInFolder);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace platform

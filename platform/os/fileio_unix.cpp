@@ -3,7 +3,9 @@
 #include "platform/os/nativename.h"
 #include "platform/os/posixio.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -346,6 +349,32 @@ void FileWriter::discard()
         ::unlink(m_target.constData());
     m_created = false;
     closeOnce(m_lockFd);
+}
+
+FolderLock::FolderLock(const QString &fileInFolder)
+{
+    const QByteArray native = toNativeName(fileInFolder);
+    if (native.isEmpty())
+        return;
+    m_fd = openRetrying(folderOf(native).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    // Polled rather than blocking, so that the wait has an end.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto pause = std::chrono::microseconds(200);
+    while (!lockNonBlocking(m_fd, LOCK_EX)) {
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+            closeOnce(m_fd);
+            return;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    closeOnce(m_fd);
 }
 
 } // namespace platform
