@@ -1,11 +1,6 @@
 #include "app/phrasematcher.h"
 
-#include "lumvar/core/nstringlist.h"
 #include "platform/os/ansi.h"
-#include "platform/os/fileio.h"
-#include "platform/os/random.h"
-
-#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -27,12 +22,6 @@ std::array<uchar, 256> buildLowerTable()
         t[b] = out;
     }
     return t;
-}
-
-qsizetype zeroCut(const char *block, qsizetype got)
-{
-    const void *zero = std::memchr(block, 0, size_t(got));
-    return zero ? static_cast<const char *>(zero) - block : got;
 }
 
 // Index of the first CR or LF in [from, to), or to.
@@ -103,7 +92,6 @@ PhraseMatcher::PhraseMatcher(const QString &loweredPhrase)
         return;
     }
     m_finder = FoldedFinder(m_needle, lowerTable());
-    m_block.resize(size_t(BlockSize));
 }
 
 PhraseMatcher::~PhraseMatcher() = default;
@@ -115,42 +103,29 @@ const unsigned char *PhraseMatcher::find(const unsigned char *begin, const unsig
 
 bool PhraseMatcher::matchFile(const QByteArray &nativeName, const LineSink &sink)
 {
-    platform::FileReader reader;
-    platform::OpenStatus st = platform::OpenStatus::Failed;
-    for (int attempt = 0; attempt < NStringList::OpenAttempts; ++attempt) {
-        st = reader.openListed(nativeName);
-        if (st != platform::OpenStatus::Locked)
-            break;
-        QThread::msleep(platform::random(10));
-    }
-    if (st != platform::OpenStatus::Ok)
+    if (!m_reader.openListed(nativeName))
         return false;
     if (m_canMatch)
-        scanFile(reader, sink);
+        scanFile(sink);
+    m_reader.close();
     return true;
 }
 
-QString PhraseMatcher::readLineAgain(platform::FileReader &reader, qint64 startBlock, qint64 startIndex,
-                                     qint64 endBlock, qint64 endIndex)
+QString PhraseMatcher::readLineAgain(qint64 startBlock, qint64 startIndex, qint64 endBlock, qint64 endIndex)
 {
-    if (m_again.empty())
-        m_again.resize(size_t(BlockSize));
     QString line;
-    for (qint64 at = startBlock; at <= endBlock;) {
-        const qint64 got = reader.readAt(m_again.data(), BlockSize, at);
-        if (got <= 0)
-            break;
-        const qsizetype keep = zeroCut(m_again.data(), got);
+    platform::BlockReader::Block b;
+    for (qint64 at = startBlock; at <= endBlock && m_reader.blockAt(at, b); at += b.got) {
+        const qsizetype keep = b.kept.size();
         const qsizetype from = at == startBlock ? startIndex : 0;
         const qsizetype to = at == endBlock ? std::min<qsizetype>(keep, endIndex) : keep;
         if (from < to)
-            platform::ansi::decodeAppend(QByteArrayView(m_again.data() + from, to - from), line);
-        at += got;
+            platform::ansi::decodeAppend(b.kept.sliced(from, to - from), line);
     }
     return line;
 }
 
-bool PhraseMatcher::scanFile(platform::FileReader &reader, const LineSink &sink)
+bool PhraseMatcher::scanFile(const LineSink &sink)
 {
     const qsizetype m = m_needle.size();
     Scan s;
@@ -182,13 +157,12 @@ bool PhraseMatcher::scanFile(platform::FileReader &reader, const LineSink &sink)
         return len;
     };
 
-    qint64 at = 0;
-    for (;;) {
-        const qint64 got = reader.read(m_block.data(), BlockSize);
-        if (got <= 0)
-            break;
-        const qsizetype len = zeroCut(m_block.data(), got);
-        const auto *c = reinterpret_cast<const uchar *>(m_block.data());
+    platform::BlockReader::Block b;
+    while (m_reader.next(b)) {
+        const qint64 at = b.offset;
+        const qsizetype len = b.kept.size();
+        const char *block = b.kept.data();
+        const auto *c = reinterpret_cast<const uchar *>(block);
         s.lastBlock = at;
         s.lastLength = len;
         qsizetype pos = 0;
@@ -202,7 +176,7 @@ bool PhraseMatcher::scanFile(platform::FileReader &reader, const LineSink &sink)
             if (!s.lineMatched) {
                 if (!s.tail.isEmpty()) {
                     QByteArray seam = s.tail;
-                    seam.append(m_block.data(), std::min<qsizetype>(e, m - 1));
+                    seam.append(block, std::min<qsizetype>(e, m - 1));
                     const auto *sb = reinterpret_cast<const uchar *>(seam.constData());
                     s.lineMatched = find(sb, sb + seam.size()) != nullptr;
                 }
@@ -211,13 +185,10 @@ bool PhraseMatcher::scanFile(platform::FileReader &reader, const LineSink &sink)
             if (e == len) {
                 if (!s.lineMatched)
                     keepTail(c, 0, len);
-                at += got;
-                if (got < BlockSize && reader.size() >= 0 && at >= reader.size())
-                    break;
                 continue;
             }
             s.lineOpen = false;
-            if (s.lineMatched && !sink(readLineAgain(reader, s.startBlock, s.startIndex, at, e)))
+            if (s.lineMatched && !sink(readLineAgain(s.startBlock, s.startIndex, at, e)))
                 return false;
             pos = skipBreak(c, e, len);
         }
@@ -242,16 +213,12 @@ bool PhraseMatcher::scanFile(platform::FileReader &reader, const LineSink &sink)
                 openLine(at, start, true);
                 break;
             }
-            if (!sink(platform::ansi::decode(QByteArrayView(m_block.data() + start, e - start))))
+            if (!sink(platform::ansi::decode(QByteArrayView(block + start, e - start))))
                 return false;
             pos = skipBreak(c, e, len);
         }
-        at += got;
-        // A short block that reaches the size seen at opening is the last one.
-        if (got < BlockSize && reader.size() >= 0 && at >= reader.size())
-            break;
     }
     if (s.lineOpen && s.lineMatched)
-        return sink(readLineAgain(reader, s.startBlock, s.startIndex, s.lastBlock, s.lastLength));
+        return sink(readLineAgain(s.startBlock, s.startIndex, s.lastBlock, s.lastLength));
     return true;
 }

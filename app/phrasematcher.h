@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/foldedfinder.h"
+#include "platform/os/blockreader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,10 +9,6 @@
 #include <array>
 #include <functional>
 #include <vector>
-
-namespace platform {
-class FileReader;
-}
 
 // Finds the lines of an 8-bit (Windows-1251) text file that contain a phrase,
 // letter case ignored, with the same lines as reading the whole file into a
@@ -22,7 +19,7 @@ class FileReader;
 class PhraseMatcher
 {
 public:
-    static constexpr qint64 BlockSize = 61440;
+    static constexpr qint64 BlockSize = platform::TextBlockSize;
 
     // Called with each matching line in file order; false stops the file.
     using LineSink = std::function<bool(const QString &line)>;
@@ -52,13 +49,11 @@ public:
 
 private:
     struct Scan;
-    bool scanFile(platform::FileReader &reader, const LineSink &sink);
-    QString readLineAgain(platform::FileReader &reader, qint64 startBlock, qint64 startIndex, qint64 endBlock,
-                          qint64 endIndex);
+    bool scanFile(const LineSink &sink);
+    QString readLineAgain(qint64 startBlock, qint64 startIndex, qint64 endBlock, qint64 endIndex);
 
     bool m_canMatch = false;
     QByteArray m_needle;
     FoldedFinder m_finder;
-    std::vector<char> m_block;
-    std::vector<char> m_again;
+    platform::BlockReader m_reader;
 };

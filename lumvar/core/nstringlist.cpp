@@ -1,31 +1,14 @@
 #include "lumvar/core/nstringlist.h"
 
 #include "platform/os/ansi.h"
+#include "platform/os/blockreader.h"
 #include "platform/os/fileio.h"
 #include "platform/os/programfiles.h"
-#include "platform/os/random.h"
-
-#include <QThread>
-
-#include <cstring>
-
-#include <vector>
 
 namespace {
 
-// Only a lock held by another opener is worth waiting for; a missing file or
-// one we may not read will not change within the retries.
-template<typename Opener> platform::OpenStatus openWithRetries(Opener &&open)
-{
-    platform::OpenStatus st = platform::OpenStatus::Failed;
-    for (int attempt = 0; attempt < NStringList::OpenAttempts; ++attempt) {
-        st = open();
-        if (st != platform::OpenStatus::Locked)
-            return st;
-        QThread::msleep(platform::random(10));
-    }
-    return st;
-}
+static_assert(NStringList::BlockSize == platform::TextBlockSize);
+static_assert(NStringList::OpenAttempts == platform::OpenAttempts);
 
 enum class Loaded { Ok, Missing, Unreadable };
 
@@ -62,20 +45,13 @@ void NStringList::SplitLines(QByteArrayView bytes, TStringList &sl)
 bool NStringList::LoadFromFile(TStringList &sl, const QString &f) const
 {
     sl.clear();
-    platform::FileReader reader;
-    if (openWithRetries([&] { return reader.open(f); }) != platform::OpenStatus::Ok)
+    platform::BlockReader reader;
+    if (!reader.open(f))
         return false;
     QByteArray all;
-    std::vector<char> block(BlockSize);
-    for (;;) {
-        const qint64 got = reader.read(block.data(), BlockSize);
-        if (got <= 0)
-            break;
-        // Each block is cut at its first zero byte.
-        const void *zero = std::memchr(block.data(), 0, size_t(got));
-        const qint64 keep = zero ? static_cast<const char *>(zero) - block.data() : got;
-        all.append(block.data(), keep);
-    }
+    platform::BlockReader::Block block;
+    while (reader.next(block))
+        all.append(block.kept);
     reader.close();
     SplitLines(all, sl);
     return true;
@@ -85,7 +61,7 @@ bool NStringList::SaveToFile(const TStringList &sl, const QString &f) const
 {
     platform::prepareProgramFileFolder(f);
     platform::FileWriter writer;
-    if (openWithRetries([&] { return writer.open(f); }) != platform::OpenStatus::Ok)
+    if (platform::retryWhileLocked([&] { return writer.open(f); }) != platform::OpenStatus::Ok)
         return false;
     QString text;
     for (const QString &line : sl) {
@@ -144,6 +120,8 @@ void NStringList::StringsWrite(TStringList &sl, int index, const QString &s) con
 
 void NStringList::StringsWrite(const QString &f, int index, const QString &s) const
 {
+    // Another process changing the file between our load and save would lose its change.
+    const platform::FolderLock turn(f);
     TStringList sl;
     if (loadForChange(*this, sl, f) == Loaded::Unreadable)
         return;
@@ -164,6 +142,7 @@ void NStringList::Insert(const QString &f, int index, const QString &s) const
 {
     if (index < 0)
         return;
+    const platform::FolderLock turn(f);
     TStringList sl;
     if (loadForChange(*this, sl, f) == Loaded::Unreadable)
         return;
@@ -179,6 +158,7 @@ void NStringList::Delete(TStringList &sl, int index) const
 
 void NStringList::Delete(const QString &f, int index) const
 {
+    const platform::FolderLock turn(f);
     TStringList sl;
     if (loadForChange(*this, sl, f) != Loaded::Ok)
         return;
@@ -188,6 +168,7 @@ void NStringList::Delete(const QString &f, int index) const
 
 void NStringList::Add(const QString &f, const QString &s) const
 {
+    const platform::FolderLock turn(f);
     TStringList sl;
     if (loadForChange(*this, sl, f) == Loaded::Unreadable)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/wildcard.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,14 +34,6 @@ struct DirEntry
     int Attr = 0;
     EntryKind Kind = EntryKind::Other;
 };
-
-// "*" any run of characters and "?" one, letters compared without case;
-// nothing else is special.
-bool matchesWildcard(QStringView name, QStringView mask);
-
-// As matchesWildcard, but "*.*" matches every name, a mask ending in "." only
-// names without a dot, and an empty mask nothing.
-bool matchesMask(QStringView name, QStringView mask);
 
 class DirEnum
 {

@@ -10,57 +10,6 @@
 
 namespace platform {
 
-namespace {
-
-bool sameLetter(QChar a, QChar b)
-{
-    return a == b || a.toCaseFolded() == b.toCaseFolded();
-}
-
-bool matchesAll(QStringView mask)
-{
-    return mask == u"*" || mask == u"*.*";
-}
-
-} // namespace
-
-// Iterative, with one backtrack point: linear for masks with few stars.
-bool matchesWildcard(QStringView name, QStringView mask)
-{
-    qsizetype n = 0, m = 0, starM = -1, starN = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && mask[m] != u'*' && (mask[m] == u'?' || sameLetter(mask[m], name[n]))) {
-            ++m;
-            ++n;
-        } else if (m < mask.size() && mask[m] == u'*') {
-            starM = m++;
-            starN = n;
-        } else if (starM >= 0) {
-            m = starM + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == u'*')
-        ++m;
-    return m == mask.size();
-}
-
-bool matchesMask(QStringView name, QStringView mask)
-{
-    if (mask.isEmpty())
-        return false;
-    if (matchesAll(mask))
-        return true;
-    if (mask.endsWith(u'.')) {
-        if (name.contains(u'.'))
-            return false;
-        return matchesWildcard(name, mask.chopped(1));
-    }
-    return matchesWildcard(name, mask);
-}
-
 struct DirEnum::Impl
 {
     DIR *dir = nullptr;
@@ -148,16 +97,16 @@ bool DirEnum::findFirst(const QString &folder, const QString &mask, DirEntry &en
     const QByteArray n = toNativeName(folder);
     if (n.isEmpty())
         return false;
-    const int fd = openRetrying(n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openRetrying(n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     d->dir = ::fdopendir(fd);
     if (!d->dir) {
-        ::close(fd);
+        closeOnce(fd);
         return false;
     }
     d->mask = mask;
-    d->all = matchesAll(mask);
+    d->all = matchesEveryName(mask);
     d->options = options;
     return findNext(entry);
 }

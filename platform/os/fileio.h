@@ -47,7 +47,12 @@ private:
 // Replaces a file whole: the new content goes to a temporary file in the same
 // folder and is renamed over the target only once it is safely on disk, so
 // the old content survives any failure (a full disk included). A symbolic
-// link is written through, never replaced, even when it points nowhere yet.
+// link is written through, never replaced, even when it points nowhere yet,
+// but only where the system itself would follow it (not another user's link
+// in a shared sticky folder). A file we could not open for writing, or one
+// read-only for everyone, is never replaced: open() fails. Temporaries of
+// interrupted saves of the same file (".name.save-XXXXXX", this user's, a
+// minute old and not locked by a live save) go with the next save.
 class FileWriter
 {
 public:
@@ -71,9 +76,28 @@ private:
     QByteArray m_target;
     QByteArray m_temp;
     bool m_hadTarget = false;
+    bool m_created = false;
     unsigned m_mode = 0;
     unsigned m_uid = 0;
     unsigned m_gid = 0;
+};
+
+// Makes read-modify-write changes of files in one folder take turns across
+// processes. A save replaces the file, so a lock on the file itself would be
+// left on the old one; the folder stays. Waits at most a minute: a change
+// takes milliseconds, so only a hung process holds it longer. Not held where
+// the folder cannot be opened; callers then go on unguarded, as before.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString &fileInFolder);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
 };
 
 } // namespace platform

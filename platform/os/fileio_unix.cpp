@@ -3,33 +3,32 @@
 #include "platform/os/nativename.h"
 #include "platform/os/posixio.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-int closeFd(int &fd)
-{
-    int rc = 0;
-    if (fd >= 0)
-        rc = ::close(fd);
-    fd = -1;
-    return rc;
-}
+// A temporary this old that nobody holds locked is left from a save that was
+// interrupted. The age covers the moment between creating a temporary and
+// locking it.
+constexpr time_t StaleAfterSeconds = 60;
 
 bool lockNonBlocking(int fd, int how)
 {
-    while (::flock(fd, how | LOCK_NB) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
+    return flockRetrying(fd, how | LOCK_NB) == 0;
 }
 
 QByteArray folderOf(const QByteArray &path)
@@ -42,32 +41,58 @@ QByteArray folderOf(const QByteArray &path)
     return path.left(cut);
 }
 
+QByteArray baseOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
 void syncFolder(const QByteArray &folder)
 {
-    const int fd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+        fsyncRetrying(fd);
+        closeOnce(fd);
     }
 }
 
-// Follows a chain of links to the file they name, also when that file does
-// not exist yet (a managed dotfile, say), so a write keeps the link.
-QByteArray linkTarget(const QByteArray &file)
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The kernel's protected-links rule: in a sticky folder that everyone may
+// write, a link is followed only for its owner or the folder's owner. Applied
+// here too, so that it holds where the kernel has it switched off.
+bool mayFollow(const QByteArray &link, const struct stat &linkStat)
+{
+    struct stat folder;
+    if (::stat(folderOf(link).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    const uid_t me = ::geteuid();
+    return !shared || linkStat.st_uid == me || linkStat.st_uid == folder.st_uid;
+}
+
+// Follows a chain of links to the name of the file they lead to, also when
+// that file does not exist yet (a managed dotfile, say), so that a save keeps
+// the links. Nothing when a link may not be followed or the chain loops.
+std::optional<QByteArray> linkTarget(const QByteArray &file)
 {
     QByteArray target = file;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat lst;
         if (::lstat(target.constData(), &lst) != 0 || !S_ISLNK(lst.st_mode))
             return target;
+        if (!mayFollow(target, lst))
+            return std::nullopt;
         char buf[PATH_MAX];
         const ssize_t n = ::readlink(target.constData(), buf, sizeof buf);
         if (n <= 0 || size_t(n) >= sizeof buf)
-            return target;
+            return std::nullopt;
         const QByteArray to(buf, n);
         target = to.startsWith('/') ? to : folderOf(target) + '/' + to;
     }
-    return target;
+    return std::nullopt;
 }
 
 mode_t currentUmask()
@@ -75,6 +100,57 @@ mode_t currentUmask()
     const mode_t m = ::umask(022);
     ::umask(m);
     return m;
+}
+
+QByteArray temporaryPrefix(const QByteArray &base)
+{
+    return '.' + base + ".save-";
+}
+
+bool isTemporaryOf(const char *name, const QByteArray &prefix)
+{
+    if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0)
+        return false;
+    const char *rest = name + prefix.size();
+    int n = 0;
+    for (; rest[n]; ++n) {
+        const char c = rest[n];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return n == 6;
+}
+
+// Removes this user's temporaries of earlier saves of the same file that
+// were interrupted: a live save holds its temporary locked until it is
+// renamed, so one we can lock, and that is not brand new, has no writer.
+void removeStaleTemporaries(const QByteArray &folder, const QByteArray &base)
+{
+    int dirFd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR *dir = ::fdopendir(dirFd);
+    if (!dir) {
+        closeOnce(dirFd);
+        return;
+    }
+    const QByteArray prefix = temporaryPrefix(base);
+    const time_t now = ::time(nullptr);
+    while (const struct dirent *de = ::readdir(dir)) {
+        if (!isTemporaryOf(de->d_name, prefix))
+            continue;
+        int fd = openAtRetrying(dirFd, de->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        struct stat now_st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && now - st.st_mtime >= StaleAfterSeconds && lockNonBlocking(fd, LOCK_EX)
+            && ::fstatat(dirFd, de->d_name, &now_st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, now_st))
+            ::unlinkat(dirFd, de->d_name, 0);
+        closeOnce(fd);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -113,17 +189,17 @@ OpenStatus FileReader::openListed(const QByteArray &nativeName)
 OpenStatus FileReader::openChecked(const char *n)
 {
     struct stat st;
-    const int fd = openRetrying(n, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = openRetrying(n, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? OpenStatus::Missing : OpenStatus::Failed;
     // The name may have been swapped for something else since the stat.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+        closeOnce(fd);
         return OpenStatus::Missing;
     }
     // File systems without flock support still allow plain reading.
     if (!lockNonBlocking(fd, LOCK_SH) && errno == EWOULDBLOCK) {
-        ::close(fd);
+        closeOnce(fd);
         return OpenStatus::Locked;
     }
     m_fd = fd;
@@ -135,31 +211,19 @@ qint64 FileReader::read(char *buffer, qint64 max)
 {
     if (m_fd < 0)
         return -1;
-    for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, size_t(max));
-        if (n >= 0)
-            return n;
-        if (errno != EINTR)
-            return -1;
-    }
+    return readRetrying(m_fd, buffer, size_t(max));
 }
 
 qint64 FileReader::readAt(char *buffer, qint64 max, qint64 offset)
 {
     if (m_fd < 0)
         return -1;
-    for (;;) {
-        const ssize_t n = ::pread(m_fd, buffer, size_t(max), off_t(offset));
-        if (n >= 0)
-            return n;
-        if (errno != EINTR)
-            return -1;
-    }
+    return preadRetrying(m_fd, buffer, size_t(max), off_t(offset));
 }
 
 void FileReader::close()
 {
-    closeFd(m_fd);
+    closeOnce(m_fd);
     m_size = -1;
 }
 
@@ -172,41 +236,69 @@ OpenStatus FileWriter::open(const QString &name, unsigned newFileMode)
 {
     discard();
     m_ok = true;
+    m_created = false;
     const QByteArray native = toNativeName(name);
     if (native.isEmpty())
         return OpenStatus::Failed;
-    m_target = linkTarget(native);
+    const std::optional<QByteArray> target = linkTarget(native);
+    if (!target)
+        return OpenStatus::Failed;
+    m_target = *target;
 
-    struct stat st;
-    m_hadTarget = ::stat(m_target.constData(), &st) == 0;
-    if (m_hadTarget) {
-        if (!S_ISREG(st.st_mode))
+    // The kernel opens what the name leads to, with its own rules for links
+    // and access: a file we could not open for writing is not ours to
+    // replace. No truncation: the old content stays until the rename.
+    m_lockFd = openRetrying(native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_lockFd < 0 && errno == ENOENT && m_target != native) {
+        // A link to a file not there yet: create it through the link.
+        m_lockFd = openRetrying(native.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                mode_t(newFileMode & 07777));
+        m_created = m_lockFd >= 0;
+    }
+    if (m_lockFd < 0 && errno != ENOENT)
+        return OpenStatus::Failed;
+
+    m_hadTarget = m_lockFd >= 0 && !m_created;
+    if (m_lockFd >= 0) {
+        struct stat st;
+        struct stat named;
+        if (::fstat(m_lockFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            discard();
             return OpenStatus::Failed;
+        }
+        // Read-only for everyone: even root leaves it alone.
+        if (m_hadTarget && (st.st_mode & 0222) == 0) {
+            discard();
+            return OpenStatus::Failed;
+        }
+        if (!lockNonBlocking(m_lockFd, LOCK_EX) && errno == EWOULDBLOCK) {
+            discard();
+            return OpenStatus::Locked;
+        }
+        // What we locked must be what the rename replaces; another save
+        // may have just put a new file there: then try again.
+        if (::lstat(m_target.constData(), &named) != 0 || !sameFile(st, named)) {
+            discard();
+            return OpenStatus::Locked;
+        }
         m_mode = st.st_mode & 07777;
         m_uid = st.st_uid;
         m_gid = st.st_gid;
-        m_lockFd = ::open(m_target.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (m_lockFd < 0)
-            m_lockFd = ::open(m_target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (m_lockFd >= 0 && !lockNonBlocking(m_lockFd, LOCK_EX)) {
-            const bool busy = errno == EWOULDBLOCK;
-            closeFd(m_lockFd);
-            if (busy)
-                return OpenStatus::Locked;
-        }
     } else {
         m_mode = newFileMode & 07777 & ~currentUmask();
     }
 
     const QByteArray folder = folderOf(m_target);
-    QByteArray base = m_target.mid(m_target.lastIndexOf('/') + 1);
-    m_temp = (folder == "/" ? QByteArray("/") : folder + '/') + '.' + base + ".XXXXXX";
+    m_temp = (folder == "/" ? QByteArray("/") : folder + '/') + temporaryPrefix(baseOf(m_target)) + "XXXXXX";
     m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
     if (m_fd < 0) {
         m_temp.clear();
-        closeFd(m_lockFd);
+        discard();
         return OpenStatus::Failed;
     }
+    // Held until the rename: marks the temporary as in use for
+    // removeStaleTemporaries.
+    lockNonBlocking(m_fd, LOCK_EX);
     return OpenStatus::Ok;
 }
 
@@ -214,18 +306,8 @@ bool FileWriter::write(const char *data, qint64 size)
 {
     if (m_fd < 0 || !m_ok)
         return false;
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_ok = false;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
+    m_ok = writeAll(m_fd, data, size_t(size));
+    return m_ok;
 }
 
 bool FileWriter::commit()
@@ -237,26 +319,62 @@ bool FileWriter::commit()
         // Not our file to give away: keep ours, the content matters more.
     }
     ok = ok && ::fchmod(m_fd, m_mode) == 0;
-    ok = ok && ::fsync(m_fd) == 0;
-    ok = closeFd(m_fd) == 0 && ok;
+    ok = ok && fsyncRetrying(m_fd) == 0;
     ok = ok && ::rename(m_temp.constData(), m_target.constData()) == 0;
     if (!ok) {
         discard();
         return false;
     }
     m_temp.clear();
-    syncFolder(folderOf(m_target));
-    closeFd(m_lockFd);
+    m_created = false;
+    closeOnce(m_fd);
+    const QByteArray folder = folderOf(m_target);
+    syncFolder(folder);
+    closeOnce(m_lockFd);
+    removeStaleTemporaries(folder, baseOf(m_target));
     return true;
 }
 
 void FileWriter::discard()
 {
-    closeFd(m_fd);
+    closeOnce(m_fd);
     if (!m_temp.isEmpty())
         ::unlink(m_temp.constData());
     m_temp.clear();
-    closeFd(m_lockFd);
+    // An empty file this save made behind a link goes again.
+    struct stat mine;
+    struct stat named;
+    if (m_created && m_lockFd >= 0 && ::fstat(m_lockFd, &mine) == 0 && mine.st_size == 0
+        && ::lstat(m_target.constData(), &named) == 0 && sameFile(mine, named))
+        ::unlink(m_target.constData());
+    m_created = false;
+    closeOnce(m_lockFd);
+}
+
+FolderLock::FolderLock(const QString &fileInFolder)
+{
+    const QByteArray native = toNativeName(fileInFolder);
+    if (native.isEmpty())
+        return;
+    m_fd = openRetrying(folderOf(native).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    // Polled rather than blocking, so that the wait has an end.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto pause = std::chrono::microseconds(200);
+    while (!lockNonBlocking(m_fd, LOCK_EX)) {
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+            closeOnce(m_fd);
+            return;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    closeOnce(m_fd);
 }
 
 } // namespace platform

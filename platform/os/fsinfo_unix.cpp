@@ -20,7 +20,7 @@ namespace {
 // Enters each component in turn, for names too long for one chdir.
 bool enterStepByStep(const QByteArray &path)
 {
-    const int back = openRetrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int back = openRetrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (back < 0)
         return false;
     bool ok = true;
@@ -35,7 +35,7 @@ bool enterStepByStep(const QByteArray &path)
     if (!ok && ::fchdir(back) != 0) {
         // Nothing better to do: the old folder is gone as well.
     }
-    ::close(back);
+    closeOnce(back);
     return ok;
 }
 

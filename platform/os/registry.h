@@ -17,12 +17,14 @@
 // create a key or anything on disk.
 //
 // On POSIX the store is one UTF-8 text file, $XDG_CONFIG_HOME/lumvar/registry.ini
-// (~/.config when the variable is unset or not absolute). Each write takes a
-// lock shared by all processes, re-reads the file, changes it and replaces it
-// atomically, so concurrent writers lose nothing. A file that cannot be parsed
-// reads as empty; the next write keeps it aside as registry.ini.corrupt[-N]
-// and starts a fresh store. A file that cannot be read at all is never
-// replaced: writes fail until it is readable again.
+// (~/.config when the variable is unset or not absolute), in the form of
+// registryformat.h. Each write waits its turn for a lock shared by all
+// processes (a minute at most), re-reads the file, changes it and replaces it
+// atomically, so concurrent writers lose nothing. Lines that cannot be read
+// are ignored and kept; a file that is no store at all reads as empty, and the
+// next write keeps it aside as registry.ini.corrupt[-N] and starts a fresh
+// store. A file that cannot be read at all is never replaced: writes fail
+// until it is readable again.
 namespace platform::registry {
 
 std::optional<qint32> readInteger(const QString &key, const QString &name);

@@ -3,10 +3,7 @@
 #include "platform/os/fileio.h"
 #include "platform/os/nativename.h"
 #include "platform/os/posixio.h"
-
-#include <QList>
-#include <QStringDecoder>
-#include <QStringList>
+#include "platform/os/registryformat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,25 +19,10 @@ namespace platform::registry {
 
 namespace {
 
-// A writer waits this long for another process's write to finish; longer
-// means that process hangs, and settings are not worth hanging the window.
-constexpr auto LockPatience = std::chrono::seconds(5);
-
-struct Value
-{
-    QString name;
-    bool isInteger = false;
-    quint32 number = 0;
-    QString text;
-};
-
-struct Key
-{
-    QStringList path;
-    QList<Value> values;
-};
-
-using Store = QList<Key>;
+// A writer waits its turn this long at most: a write takes milliseconds, so
+// only a hung process holds the lock longer, and then giving up beats
+// hanging the window.
+constexpr auto LockPatience = std::chrono::seconds(60);
 
 enum class Load { Ok, Missing, Corrupt, Unreadable };
 
@@ -86,305 +68,35 @@ QByteArray storeFile(const QByteArray &folder)
     return folder + "/registry.ini";
 }
 
-// --- Names -------------------------------------------------------------------
-
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-bool printable(QStringView s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
-        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate())
-            return false;
-    }
-    return true;
-}
-
-std::optional<QStringList> splitKey(const QString &key)
-{
-    QStringList parts = key.split(u'\\');
-    while (!parts.isEmpty() && parts.front().isEmpty())
-        parts.removeFirst();
-    while (!parts.isEmpty() && parts.back().isEmpty())
-        parts.removeLast();
-    if (parts.isEmpty())
-        return std::nullopt;
-    for (const QString &p : parts) {
-        if (p.isEmpty() || !printable(p))
-            return std::nullopt;
-    }
-    return parts;
-}
-
-bool samePath(const QStringList &a, const QStringList &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!sameName(a[i], b[i]))
-            return false;
-    }
-    return true;
-}
-
-Key *findKey(Store &store, const QStringList &path)
-{
-    for (Key &k : store) {
-        if (samePath(k.path, path))
-            return &k;
-    }
-    return nullptr;
-}
-
-Value *findValue(Key &key, const QString &name)
-{
-    for (Value &v : key.values) {
-        if (sameName(v.name, name))
-            return &v;
-    }
-    return nullptr;
-}
-
-// A new key takes the spelling its parent levels already have.
-QStringList spelledLikeStore(const Store &store, QStringList path)
-{
-    for (const Key &k : store) {
-        const qsizetype n = std::min(k.path.size(), path.size());
-        for (qsizetype i = 0; i < n && sameName(k.path[i], path[i]); ++i)
-            path[i] = k.path[i];
-    }
-    return path;
-}
-
-// --- Text form -----------------------------------------------------------------
-
-QString quoted(const QString &s)
-{
-    QString out;
-    out.reserve(s.size() + 2);
-    out += u'"';
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        const char16_t u = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            out += c;
-            out += s[++i];
-        } else if (u == u'"' || u == u'\\') {
-            out += u'\\';
-            out += c;
-        } else if (u == u'\n') {
-            out += QLatin1String("\\n");
-        } else if (u == u'\r') {
-            out += QLatin1String("\\r");
-        } else if (u == u'\t') {
-            out += QLatin1String("\\t");
-        } else if (u < 0x20 || u == 0x7F || c.isSurrogate()) {
-            // Lone surrogates too: UTF-8 cannot carry them.
-            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
-        } else {
-            out += c;
-        }
-    }
-    out += u'"';
-    return out;
-}
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
-bool parseQuoted(QStringView line, qsizetype &pos, QString &out)
-{
-    if (pos >= line.size() || line[pos] != u'"')
-        return false;
-    ++pos;
-    out.clear();
-    while (pos < line.size()) {
-        const QChar c = line[pos++];
-        if (c == u'"')
-            return true;
-        if (c != u'\\') {
-            out += c;
-            continue;
-        }
-        if (pos >= line.size())
-            return false;
-        const QChar e = line[pos++];
-        switch (e.unicode()) {
-        case u'\\':
-        case u'"':
-            out += e;
-            break;
-        case u'n':
-            out += u'\n';
-            break;
-        case u'r':
-            out += u'\r';
-            break;
-        case u't':
-            out += u'\t';
-            break;
-        case u'u': {
-            if (pos + 4 > line.size())
-                return false;
-            char16_t code = 0;
-            for (int k = 0; k < 4; ++k) {
-                const int d = hexDigit(line[pos++]);
-                if (d < 0)
-                    return false;
-                code = char16_t(code * 16 + d);
-            }
-            out += QChar(code);
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return false;
-}
-
-bool parseValue(QStringView line, Value &v)
-{
-    qsizetype pos = 0;
-    if (!parseQuoted(line, pos, v.name))
-        return false;
-    if (pos >= line.size() || line[pos] != u'=')
-        return false;
-    ++pos;
-    const QStringView rest = line.mid(pos);
-    if (rest.startsWith(u'"')) {
-        qsizetype p = 0;
-        v.isInteger = false;
-        return parseQuoted(rest, p, v.text) && p == rest.size();
-    }
-    if (!rest.startsWith(QLatin1String("dword:")))
-        return false;
-    const QStringView hex = rest.mid(6);
-    if (hex.isEmpty() || hex.size() > 8)
-        return false;
-    quint32 n = 0;
-    for (const QChar c : hex) {
-        const int d = hexDigit(c);
-        if (d < 0)
-            return false;
-        n = n * 16 + quint32(d);
-    }
-    v.isInteger = true;
-    v.number = n;
-    return true;
-}
-
-// Strict: anything this code would not have written makes the file corrupt,
-// so a damaged file is never half-read and then written back as the truth.
-bool parse(const QString &text, Store &store)
-{
-    store.clear();
-    Key *current = nullptr;
-    const QList<QStringView> lines = QStringView(text).split(u'\n');
-    for (QStringView line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']'))
-                return false;
-            const std::optional<QStringList> path = splitKey(line.mid(1, line.size() - 2).toString());
-            if (!path)
-                return false;
-            current = findKey(store, *path);
-            if (!current) {
-                store.append(Key{*path, {}});
-                current = &store.last();
-            }
-            continue;
-        }
-        Value v;
-        if (!current || !parseValue(line, v))
-            return false;
-        if (Value *old = findValue(*current, v.name))
-            *old = v;
-        else
-            current->values.append(v);
-    }
-    return true;
-}
-
-QByteArray serialize(const Store &store)
-{
-    QString out =
-        QStringLiteral("; Per-user settings of the programs built on Lumvar.\n"
-                       "; [key], then \"name\"=dword:hex for an integer or \"name\"=\"text\" for a string.\n");
-    for (const Key &k : store) {
-        out += u'\n';
-        out += QStringLiteral("[") + k.path.join(u'\\') + QStringLiteral("]\n");
-        for (const Value &v : k.values) {
-            out += quoted(v.name) + u'=';
-            if (v.isInteger)
-                out += QStringLiteral("dword:%1").arg(v.number, 8, 16, QLatin1Char('0'));
-            else
-                out += quoted(v.text);
-            out += u'\n';
-        }
-    }
-    return out.toUtf8();
-}
-
 // --- Files -------------------------------------------------------------------
 
-Load load(const QByteArray &file, Store &store)
+Load load(const QByteArray &file, std::optional<Document> &doc)
 {
-    store.clear();
-    const int fd = openRetrying(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    doc.reset();
+    int fd = openRetrying(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? Load::Missing : Load::Unreadable;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+        closeOnce(fd);
         return Load::Unreadable;
     }
     QByteArray bytes;
     char buf[16384];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const ssize_t n = readRetrying(fd, buf, sizeof buf);
         if (n > 0) {
             bytes.append(buf, n);
             continue;
         }
         if (n == 0)
             break;
-        if (errno == EINTR)
-            continue;
-        ::close(fd);
+        closeOnce(fd);
         return Load::Unreadable;
     }
-    ::close(fd);
-
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(bytes);
-    if (decode.hasError() || !parse(text, store)) {
-        store.clear();
-        return Load::Corrupt;
-    }
-    return Load::Ok;
+    closeOnce(fd);
+    doc = Document::parse(bytes);
+    return doc ? Load::Ok : Load::Corrupt;
 }
 
 bool makeFolders(const QByteArray &folder)
@@ -424,29 +136,34 @@ bool moveAside(const QByteArray &file)
     return false;
 }
 
+// One writer at a time across processes; the others wait their turn. The
+// lock file is never a link: one planted there would make us create or lock
+// a file of the planter's choosing.
 class StoreLock
 {
 public:
     explicit StoreLock(const QByteArray &folder)
     {
-        m_fd = openRetrying((folder + "/registry.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0)
+        m_fd = openRetrying((folder + "/registry.lock").constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat st;
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            closeOnce(m_fd);
             return;
+        }
+        // Polled rather than blocking, so that the wait has an end; the pause
+        // grows so that many waiters do not spin.
         const auto until = std::chrono::steady_clock::now() + LockPatience;
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
-                ::close(m_fd);
-                m_fd = -1;
+        auto pause = std::chrono::microseconds(200);
+        while (flockRetrying(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+                closeOnce(m_fd);
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(pause);
+            pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
         }
     }
-    ~StoreLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    ~StoreLock() { closeOnce(m_fd); }
     StoreLock(const StoreLock &) = delete;
     StoreLock &operator=(const StoreLock &) = delete;
     bool held() const { return m_fd >= 0; }
@@ -457,14 +174,12 @@ private:
 
 std::optional<Value> lookUp(const QString &key, const QString &name)
 {
-    Store store;
     const std::optional<QStringList> path = splitKey(key);
     const QByteArray folder = storeFolder();
-    if (!path || folder.isEmpty() || load(storeFile(folder), store) != Load::Ok)
+    std::optional<Document> doc;
+    if (!path || folder.isEmpty() || load(storeFile(folder), doc) != Load::Ok)
         return std::nullopt;
-    Key *k = findKey(store, *path);
-    const Value *v = k ? findValue(*k, name) : nullptr;
-    return v ? std::optional<Value>(*v) : std::nullopt;
+    return doc->find(*path, name);
 }
 
 bool update(const QString &key, const Value &value)
@@ -479,32 +194,23 @@ bool update(const QString &key, const Value &value)
 
     // Re-read under the lock: another process may have written since.
     const QByteArray file = storeFile(folder);
-    Store store;
-    switch (load(file, store)) {
+    std::optional<Document> doc;
+    switch (load(file, doc)) {
     case Load::Ok:
+        break;
     case Load::Missing:
+        doc.emplace();
         break;
     case Load::Corrupt:
         if (!moveAside(file))
             return false;
+        doc.emplace();
         break;
     case Load::Unreadable:
         return false;
     }
-
-    Key *k = findKey(store, *path);
-    if (!k) {
-        store.append(Key{spelledLikeStore(store, *path), {}});
-        k = &store.last();
-    }
-    if (Value *old = findValue(*k, value.name)) {
-        old->isInteger = value.isInteger;
-        old->number = value.number;
-        old->text = value.text;
-    } else {
-        k->values.append(value);
-    }
-    return replaceFile(file, serialize(store));
+    doc->set(*path, value);
+    return replaceFile(file, doc->serialize());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <sys/wait.h>
 
 class tst_NStringList : public QObject
 {
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void listAccess();
     void fileVariants();
     void unreadableFileIsNotReplaced();
+    void concurrentAddsLoseNothing();
     void backupVariants();
     void programFileName_data();
     void programFileName();
@@ -304,6 +306,41 @@ void tst_NStringList::unreadableFileIsNotReplaced()
     Lumvar->SL->Delete(f, 0);
     ::close(fd);
     QCOMPARE(readBytes(f), QByteArray("precious\r\n"));
+}
+
+// Two processes adding to one list: each add is a load and a save, and
+// neither may undo the other's.
+void tst_NStringList::concurrentAddsLoseNothing()
+{
+    constexpr int Count = 150;
+    const QString f = fresh();
+    QList<pid_t> children;
+    for (const char *who : {"a", "b"}) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (int i = 0; i < Count; ++i)
+                Lumvar->SL->Add(f, QLatin1String(who) + QString::number(i));
+            ::_exit(0);
+        }
+        QVERIFY(pid > 0);
+        children.append(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    QStringList sl;
+    QVERIFY(Lumvar->SL->LoadFromFile(sl, f));
+    QStringList missing;
+    for (const char *who : {"a", "b"}) {
+        for (int i = 0; i < Count; ++i) {
+            if (!sl.contains(QLatin1String(who) + QString::number(i)))
+                missing.append(QLatin1String(who) + QString::number(i));
+        }
+    }
+    QCOMPARE(missing, QStringList());
+    QCOMPARE(sl.size(), 2 * Count);
 }
 
 void tst_NStringList::backupVariants()

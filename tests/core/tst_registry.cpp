@@ -13,6 +13,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Writes Count integers and strings named Prefix0, Prefix1, ... under the
@@ -60,8 +63,12 @@ private Q_SLOTS:
     void renamedProgramStartsFresh();
     void concurrentWritersLoseNothing();
     void handEditedStoreReads();
-    void corruptStore_data();
-    void corruptStore();
+    void manyWritersWaitTheirTurn();
+    void strayLinesAreKept_data();
+    void strayLinesAreKept();
+    void storeThatIsNoTextIsKeptAside_data();
+    void storeThatIsNoTextIsKeptAside();
+    void plantedLockLinkIsNotFollowed();
     void unreadableStoreIsNotReplaced();
     void writeThroughSymbolicLink();
 
@@ -325,47 +332,119 @@ void tst_Registry::concurrentWritersLoseNothing()
 void tst_Registry::handEditedStoreReads()
 {
     QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/lumvar")));
-    QVERIFY(writeBytes(store(), "\xEF\xBB\xBF; edited by hand\r\n"
-                                "\r\n"
-                                "# another comment\r\n"
-                                "[Software\\Hand]\r\n"
-                                "\"n\"=dword:ff\r\n"
-                                "\"s\"=\"\xD0\xB4\xD0\xB0\"\r\n"
-                                "[software\\HAND]\r\n"
-                                "\"m\"=dword:00000001\r\n"));
+    const QByteArray hand("\xEF\xBB\xBF; edited by hand\r\n"
+                          "\r\n"
+                          "# another comment\r\n"
+                          "[Software\\Hand] \r\n"
+                          "\"n\"=dword:ff\t\r\n"
+                          "\"s\"=\"\xD0\xB4\xD0\xB0\"\r\n"
+                          "  [software\\HAND]\r\n"
+                          "\"m\"=dword:00000001  \r\n");
+    QVERIFY(writeBytes(store(), hand));
     QCOMPARE(Lumvar->RegistryReadI("Hand", "n", -1), 255);
     QCOMPARE(Lumvar->RegistryReadS("Hand", "s", ""), QStringLiteral("да"));
     QCOMPARE(Lumvar->RegistryReadI("Hand", "m", -1), 1);
     Lumvar->RegistryWrite("Hand", "n", 1);
+    QCOMPARE(Lumvar->RegistryReadI("Hand", "n", -1), 1);
     QCOMPARE(Lumvar->RegistryReadS("Hand", "s", ""), QStringLiteral("да"));
     QCOMPARE(Lumvar->RegistryReadI("Hand", "m", -1), 1);
     QVERIFY(!QFileInfo::exists(store() + QStringLiteral(".corrupt")));
+    // Only the changed line differs; comments, blanks and line ends stay.
+    QCOMPARE(readBytes(store()), QByteArray(hand).replace("\"n\"=dword:ff\t", "\"n\"=dword:00000001"));
 }
 
-void tst_Registry::corruptStore_data()
+void tst_Registry::manyWritersWaitTheirTurn()
+{
+    constexpr int Writers = 8;
+    constexpr int Count = 40;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < Writers; ++w) {
+        writers.push_back(std::make_unique<QProcess>());
+        writers.back()->start(QCoreApplication::applicationFilePath(),
+                              {"--write-many", QStringLiteral("W%1_").arg(w), QString::number(Count)});
+    }
+    for (auto &p : writers) {
+        QVERIFY(p->waitForFinished(240000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0); // no write gave up
+    }
+    QStringList lost;
+    for (int w = 0; w < Writers; ++w) {
+        for (int i = 0; i < Count; ++i) {
+            const QString name = QStringLiteral("W%1_%2").arg(w).arg(i);
+            if (raceValue(name, i) != (i % 2 ? name : QString::number(i)))
+                lost.append(name);
+        }
+    }
+    QCOMPARE(lost, QStringList());
+}
+
+void tst_Registry::strayLinesAreKept_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray head("[Software\\Keep]\n\"v\"=dword:00000005\n");
+    // A value below a key line that cannot be read belongs to no key: it must
+    // not take the place of Keep's own.
+    const QByteArray lost("\"v\"=dword:00000009\n");
+    QTest::newRow("invalid utf-8") << head << QByteArray("\"s\"=\"\xC0\xAF\"\n");
+    QTest::newRow("stray byte in a comment") << head << QByteArray("; caf\xE9\n");
+    QTest::newRow("value before any key") << lost << head;
+    QTest::newRow("unknown type") << head << QByteArray("\"b\"=hex:01,02\n");
+    QTest::newRow("unterminated text") << head << QByteArray("\"s\"=\"abc\n");
+    QTest::newRow("unknown escape") << head << QByteArray("\"s\"=\"a\\qb\"\n");
+    QTest::newRow("number too long") << head << QByteArray("\"n\"=dword:100000000\n");
+    QTest::newRow("not a number") << head << QByteArray("\"n\"=dword:xyz\n");
+    QTest::newRow("garbage after a value") << head << QByteArray("\"s\"=\"a\" junk\n");
+    QTest::newRow("key without its bracket") << head << "[Software\\Keep\n" + lost;
+    QTest::newRow("empty key") << head << "[]\n" + lost;
+    QTest::newRow("key with a stray byte") << head << "[Software\\Keep\xFF]\n" + lost;
+    QTest::newRow("no final line break") << head << QByteArray("\"x\"=dword:00000001");
+}
+
+void tst_Registry::strayLinesAreKept()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const QByteArray bytes = before + after;
+    QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/lumvar")));
+    QVERIFY(writeBytes(store(), bytes));
+
+    // The sound lines are believed; the one that cannot be read is ignored.
+    QCOMPARE(Lumvar->RegistryReadI("Keep", "v", -1), 5);
+    QCOMPARE(readBytes(store()), bytes);
+
+    // A write changes nothing else and keeps that line as it was.
+    Lumvar->RegistryWrite("Keep", "w", 6);
+    QCOMPARE(Lumvar->RegistryReadI("Keep", "w", -1), 6);
+    QCOMPARE(Lumvar->RegistryReadI("Keep", "v", -1), 5);
+    const QByteArray now = readBytes(store());
+    for (const QByteArray &line : bytes.split('\n'))
+        QVERIFY2(now.contains(line), line.constData());
+    QVERIFY(!QFileInfo::exists(store() + QStringLiteral(".corrupt")));
+}
+
+void tst_Registry::storeThatIsNoTextIsKeptAside_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray head("[Software\\Keep]\n\"v\"=dword:00000005\n");
-    QTest::newRow("invalid utf-8") << head + "\"s\"=\"\xC0\xAF\"\n";
-    QTest::newRow("value before any key") << "\"v\"=dword:1\n" + head;
-    QTest::newRow("unknown type") << head + "\"b\"=hex:01,02\n";
-    QTest::newRow("unterminated text") << head + "\"s\"=\"abc\n";
-    QTest::newRow("unknown escape") << head + "\"s\"=\"a\\qb\"\n";
-    QTest::newRow("number too long") << head + "\"n\"=dword:100000000\n";
-    QTest::newRow("not a number") << head + "\"n\"=dword:xyz\n";
-    QTest::newRow("key without its bracket") << head + "[Software\\Other\n";
-    QTest::newRow("empty key") << head + "[]\n";
-    QTest::newRow("garbage after a value") << head + "\"s\"=\"a\" junk\n";
     QTest::newRow("binary") << head + QByteArray("\0\1\2\3", 4);
+    QByteArray utf16("\xFF\xFE");
+    for (const char c : head) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    QTest::newRow("utf-16") << utf16;
+    QTest::newRow("not one readable line") << QByteArray("\xC0\xAF\xFF garbage\n\x80\x81\n");
+    QTest::newRow("text, but no store") << QByteArray("damaged");
 }
 
-void tst_Registry::corruptStore()
+void tst_Registry::storeThatIsNoTextIsKeptAside()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/lumvar")));
     QVERIFY(writeBytes(store(), bytes));
 
-    // Nothing of a damaged store is believed, not even its sound part.
     QCOMPARE(Lumvar->RegistryReadI("Keep", "v", -1), -1);
     QCOMPARE(readBytes(store()), bytes);
 
@@ -376,10 +455,11 @@ void tst_Registry::corruptStore()
     QCOMPARE(Lumvar->RegistryReadI("Keep", "v", -1), -1);
 
     // A second damage does not overwrite the first one kept aside.
-    QVERIFY(writeBytes(store(), "damaged again"));
+    const QByteArray again("damaged\0again", 13);
+    QVERIFY(writeBytes(store(), again));
     Lumvar->RegistryWrite("Keep", "x", 7);
     QCOMPARE(readBytes(store() + QStringLiteral(".corrupt")), bytes);
-    QCOMPARE(readBytes(store() + QStringLiteral(".corrupt-2")), QByteArray("damaged again"));
+    QCOMPARE(readBytes(store() + QStringLiteral(".corrupt-2")), again);
     QCOMPARE(Lumvar->RegistryReadI("Keep", "x", -1), 7);
 }
 
@@ -409,6 +489,19 @@ void tst_Registry::writeThroughSymbolicLink()
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
+}
+
+void tst_Registry::plantedLockLinkIsNotFollowed()
+{
+    // A link in place of the lock file would have us create, or hold open,
+    // a file of the planter's choosing.
+    const QString victim = fx->path(QStringLiteral("planted-lock-victim"));
+    QFile::remove(victim);
+    QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/lumvar")));
+    QVERIFY(QFile::link(victim, config.path() + QStringLiteral("/lumvar/registry.lock")));
+    QVERIFY(!platform::registry::writeInteger(QStringLiteral("Software\\Lock"), QStringLiteral("v"), 1));
+    QVERIFY(!QFileInfo::exists(victim));
+    QVERIFY(!QFileInfo::exists(store()));
 }
 
 int main(int argc, char **argv)

@@ -20,8 +20,6 @@ class tst_DirEnum : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void mask_data();
-    void mask();
     void attributesAndKinds();
     void maskFiltersEnumeration();
     void undecodableNames();
@@ -79,52 +77,6 @@ QMap<QByteArray, platform::DirEntry> tst_DirEnum::list(const QString &folder, co
     for (bool more = en.findFirst(folder, mask, e, options); more; more = en.findNext(e))
         out.insert(e.Native, e);
     return out;
-}
-
-void tst_DirEnum::mask_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("mask");
-    QTest::addColumn<bool>("match");
-    QTest::newRow("star") << "a.txt"
-                          << "*" << true;
-    QTest::newRow("empty mask") << "a.txt"
-                                << "" << false;
-    QTest::newRow("star dot star, no dot") << "README"
-                                           << "*.*" << true;
-    QTest::newRow("star dot star, dot") << "a.b.c"
-                                        << "*.*" << true;
-    QTest::newRow("star dot, no dot") << "Makefile"
-                                      << "*." << true;
-    QTest::newRow("star dot, dot") << "a.txt"
-                                   << "*." << false;
-    QTest::newRow("extension, other case") << "NOTE.TXT"
-                                           << "*.txt" << true;
-    QTest::newRow("extension is the end") << "a.txt.bak"
-                                          << "*.txt" << false;
-    QTest::newRow("question mark one letter") << "a1.c"
-                                              << "a?.c" << true;
-    QTest::newRow("question mark not zero letters") << "a.c"
-                                                    << "a?.c" << false;
-    QTest::newRow("Cyrillic without case") << QStringLiteral("Отчёт.TXT") << QStringLiteral("оТЧЁТ*") << true;
-    QTest::newRow("several stars, backtracking") << "aXbYbZc"
-                                                 << "a*b*c" << true;
-    QTest::newRow("several stars, no end") << "aXbY"
-                                           << "a*b*c" << false;
-    QTest::newRow("hidden name") << ".profile"
-                                 << ".*" << true;
-    QTest::newRow("literal name") << "Makefile"
-                                  << "makefile" << true;
-    QTest::newRow("literal name, longer") << "Makefile.am"
-                                          << "makefile" << false;
-}
-
-void tst_DirEnum::mask()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, mask);
-    QFETCH(bool, match);
-    QCOMPARE(platform::matchesMask(name, mask), match);
 }
 
 void tst_DirEnum::attributesAndKinds()

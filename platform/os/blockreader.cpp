@@ -1,0 +1,81 @@
+#include "platform/os/blockreader.h"
+
+#include "platform/os/random.h"
+
+#include <QThread>
+
+#include <cstring>
+
+namespace platform {
+
+OpenStatus retryWhileLocked(const std::function<OpenStatus()> &open)
+{
+    OpenStatus st = OpenStatus::Failed;
+    for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
+        st = open();
+        if (st != OpenStatus::Locked)
+            return st;
+        QThread::msleep(random(10));
+    }
+    return st;
+}
+
+qsizetype bytesBeforeZero(const char *block, qsizetype got)
+{
+    const void *zero = std::memchr(block, 0, size_t(got));
+    return zero ? static_cast<const char *>(zero) - block : got;
+}
+
+BlockReader::BlockReader()
+    : m_buffer(size_t(TextBlockSize))
+{
+}
+
+bool BlockReader::open(const QString &name)
+{
+    m_at = 0;
+    m_done = false;
+    return retryWhileLocked([&] { return m_file.open(name); }) == OpenStatus::Ok;
+}
+
+bool BlockReader::openListed(const QByteArray &nativeName)
+{
+    m_at = 0;
+    m_done = false;
+    return retryWhileLocked([&] { return m_file.openListed(nativeName); }) == OpenStatus::Ok;
+}
+
+bool BlockReader::next(Block &block)
+{
+    if (m_done)
+        return false;
+    const qint64 got = m_file.read(m_buffer.data(), TextBlockSize);
+    if (got <= 0) {
+        m_done = true;
+        return false;
+    }
+    block.kept = QByteArrayView(m_buffer.data(), bytesBeforeZero(m_buffer.data(), got));
+    block.offset = m_at;
+    block.got = got;
+    m_at += got;
+    // A short block that reaches the size seen at opening is the last one:
+    // this saves a read per file, which counts when walking many small files.
+    if (got < TextBlockSize && m_file.size() >= 0 && m_at >= m_file.size())
+        m_done = true;
+    return true;
+}
+
+bool BlockReader::blockAt(qint64 offset, Block &block)
+{
+    if (m_again.empty())
+        m_again.resize(size_t(TextBlockSize));
+    const qint64 got = m_file.readAt(m_again.data(), TextBlockSize, offset);
+    if (got <= 0)
+        return false;
+    block.kept = QByteArrayView(m_again.data(), bytesBeforeZero(m_again.data(), got));
+    block.offset = offset;
+    block.got = got;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/os/fileio.h"
+
+#include <QByteArrayView>
+
+#include <functional>
+#include <vector>
+
+// How the library reads its text files: opening retried while another
+// process holds the file, then 61,440-byte blocks, each cut at its first
+// zero byte.
+namespace platform {
+
+constexpr qint64 TextBlockSize = 61440;
+constexpr int OpenAttempts = 300;
+
+// Calls open until it gives something other than Locked, at most
+// OpenAttempts times, pausing a random 0 to 9 ms after each Locked. A missing
+// file or one we may not read will not change within the retries.
+OpenStatus retryWhileLocked(const std::function<OpenStatus()> &open);
+
+// The bytes of a block up to its first zero byte.
+qsizetype bytesBeforeZero(const char *block, qsizetype got);
+
+class BlockReader
+{
+public:
+    struct Block
+    {
+        QByteArrayView kept; // into the reader's buffer, valid until the next read
+        qint64 offset = 0;   // of the block in the file
+        qint64 got = 0;      // bytes read, the zero byte and what follows included
+    };
+
+    BlockReader();
+
+    // Both with the retries; false when the file could not be opened.
+    bool open(const QString &name);
+    // For a name in the file system's bytes just listed as a regular file.
+    bool openListed(const QByteArray &nativeName);
+
+    // The next block; false at the end (or on a read error).
+    bool next(Block &block);
+    // The block at an offset, read into a second buffer so that the current
+    // block stays valid; the reading position is left alone.
+    bool blockAt(qint64 offset, Block &block);
+
+    void close() { m_file.close(); }
+
+private:
+    FileReader m_file;
+    std::vector<char> m_buffer;
+    std::vector<char> m_again;
+    qint64 m_at = 0;
+    bool m_done = false;
+};
+
+} // namespace platform
