@@ -2,6 +2,7 @@
 
 #include "platform/os/ansi.h"
 #include "platform/os/fileio.h"
+#include "platform/os/programfiles.h"
 #include "platform/os/random.h"
 
 #include <QThread>
@@ -82,6 +83,7 @@ bool NStringList::LoadFromFile(TStringList &sl, const QString &f) const
 
 bool NStringList::SaveToFile(const TStringList &sl, const QString &f) const
 {
+    platform::prepareProgramFileFolder(f);
     platform::FileWriter writer;
     if (openWithRetries([&] { return writer.open(f); }) != platform::OpenStatus::Ok)
         return false;

@@ -303,7 +303,10 @@ QString NDateTime::DayMonthWords(const QString &DT) const
 QString NDateTime::DateWords(TDateTime DT) const
 {
     DT = resolveNow(DT);
-    return DayMonthWords(DT) + u' ' + YearWords(DT);
+    const QString dayMonth = DayMonthWords(DT);
+    if (dayMonth == InvalidDate)
+        return InvalidDate;
+    return dayMonth + u' ' + YearWords(DT);
 }
 QString NDateTime::DateWords(const QString &DT) const
 {
@@ -313,7 +316,8 @@ QString NDateTime::DateWords(const QString &DT) const
 QString NDateTime::TimeWords(TDateTime DT) const
 {
     const Parts p = partsOf(DT);
-    if (p.hour > 23 || p.minute > 59 || p.second > 59)
+    // An invalid value decodes as all zeros, which would read as midnight.
+    if (!p.valid || p.hour > 23 || p.minute > 59 || p.second > 59)
         return InvalidTime;
     return HourWords()[p.hour] + QStringLiteral(", ") + MinuteWords()[p.minute] + QStringLiteral(", ")
            + SecondWords()[p.second];
@@ -325,7 +329,12 @@ QString NDateTime::TimeWords(const QString &DT) const
 
 QString NDateTime::YearWords(TDateTime DT) const
 {
-    const int y = YearOf(DT);
+    const Parts p = partsOf(DT);
+    if (!p.valid)
+        return InvalidDate;
+    const int y = p.year;
+    if (y > 9999)
+        return QString::number(y) + QStringLiteral("-й год");
     // The last non-zero part of the year takes the ordinal; what stands
     // before it is spelled as a cardinal number.
     const int r = y % 100;

@@ -92,9 +92,9 @@ double NRadian::Degree(double d, double d0) const
 {
     if (!std::isfinite(d) || !std::isfinite(d0))
         return std::nan("");
-    // Stepping keeps the plain cases exact; far away, a step of 360 may no
-    // longer change the value, so the remainder takes over.
-    if (std::abs(d - d0) < 360.0 * 1024) {
+    // Stepping keeps the plain cases exact. Far away, or where the numbers
+    // are so large that a step of 360 rounds away, the remainder takes over.
+    if (std::abs(d - d0) < 360.0 * 1024 && std::abs(d0) < 0x1p52) {
         while (d < d0)
             d += 360;
         while (d >= d0 + 360)
@@ -227,7 +227,7 @@ bool NRadian::Test(const QString &str, const QString &name, const QString &ed, i
         // Over a limit only through its minutes or seconds.
         const double whole = std::trunc(d);
         if (whole == a || whole == b) {
-            const QString at = QString::number(d, 'f', 0) + dms[0];
+            const QString at = platform::formatFixed(d, 0) + dms[0];
             auto zeroLine = [&](const QString &unit, const QString &value) {
                 msg +=
                     crlf

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 Q_DECLARE_METATYPE(TTimeStep)
 
@@ -244,8 +245,14 @@ void tst_NDateTime::dayAndTimeWords_data()
     QTest::newRow("end of the day") << at(2024, 2, 29, 23, 59, 59) << QStringLiteral("двадцать девятое февраля")
                                     << QStringLiteral(
                                            "двадцать три часа, пятьдесят девять минут, пятьдесят девять секунд");
-    QTest::newRow("out of range") << 1e7 << QStringLiteral("<неверная дата!>")
-                                  << QStringLiteral("ноль часов, ноль минут, ноль секунд");
+    // Every value that is no date gives the fixed texts, never a midnight.
+    const QString noDate = QStringLiteral("<неверная дата!>");
+    const QString noTime = QStringLiteral("<неверное время!>");
+    QTest::newRow("out of range") << 1e7 << noDate << noTime;
+    QTest::newRow("before year 1") << -700000.0 << noDate << noTime;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << noDate << noTime;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << noDate << noTime;
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << noDate << noTime;
 }
 
 void tst_NDateTime::dayAndTimeWords()
@@ -255,6 +262,10 @@ void tst_NDateTime::dayAndTimeWords()
     QFETCH(QString, time);
     QCOMPARE(dt.DayMonthWords(value), dayMonth);
     QCOMPARE(dt.TimeWords(value), time);
+    if (dayMonth.startsWith(u'<')) {
+        QCOMPARE(dt.YearWords(value), dayMonth);
+        QCOMPARE(dt.DateWords(value), dayMonth);
+    }
 }
 
 void tst_NDateTime::systemTime()

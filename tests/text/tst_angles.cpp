@@ -122,6 +122,11 @@ void tst_Angles::degreeEndsOnAnyValue_data()
     QTest::newRow("huge negative") << -1e300 << 10.0 << false;
     QTest::newRow("largest") << std::numeric_limits<double>::max() << -180.0 << false;
     QTest::newRow("steps of 360 vanish") << 1e17 << 0.0 << false;
+    QTest::newRow("huge origin, same value") << 1e19 << 1e19 << false;
+    QTest::newRow("huge origin, near value") << 1e19 + 4096 << 1e19 << false;
+    QTest::newRow("huge origin, small value") << 5.0 << 1e19 << false;
+    QTest::newRow("huge negative origin") << -1e19 << -1e19 << false;
+    QTest::newRow("origin past exact integers") << 0x1p53 + 1000 << 0x1p53 << false;
     QTest::newRow("infinity") << inf << 0.0 << true;
     QTest::newRow("minus infinity") << -inf << 0.0 << true;
     QTest::newRow("NaN") << std::nan("") << 0.0 << true;
@@ -137,7 +142,9 @@ void tst_Angles::degreeEndsOnAnyValue()
     if (nan) {
         QVERIFY(std::isnan(r));
     } else {
-        QVERIFY2(r >= d0 && r < d0 + 360, qPrintable(QString::number(r, 'g', 17)));
+        // Where a turn no longer changes the origin, the range holds only the origin.
+        const bool inRange = d0 + 360 == d0 ? r == d0 : r >= d0 && r < d0 + 360;
+        QVERIFY2(inRange, qPrintable(QString::number(r, 'g', 17)));
     }
 }
 
