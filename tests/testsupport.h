@@ -3,6 +3,7 @@
 #include "lumvar/core/lumvar.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/exepath.h"
+#include "tempconfighome.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,10 +11,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-// The user's configuration folder as the test process found it; a suite that
-// set its own before starting the fixture keeps it.
-inline const QByteArray InitialXdgConfigHome = qgetenv("XDG_CONFIG_HOME");
 
 // The library started for one suite, with "beside the executable" and the
 // user's configuration folder (the registry store) pointed at a temporary
@@ -23,10 +20,6 @@ class LumvarFixture
 public:
     LumvarFixture()
     {
-        if (qgetenv("XDG_CONFIG_HOME") == InitialXdgConfigHome) {
-            m_config = QFile::encodeName(dir.path() + QStringLiteral("/config"));
-            qputenv("XDG_CONFIG_HOME", m_config);
-        }
         platform::setExecutableFolderOverride(dir.path());
         platform::setApplicationTitle(QStringLiteral("Quillomb"));
         module = std::make_unique<LumvarModule>();
@@ -35,12 +28,6 @@ public:
     {
         module.reset();
         platform::setExecutableFolderOverride(QString());
-        if (!m_config.isEmpty() && qgetenv("XDG_CONFIG_HOME") == m_config) {
-            if (InitialXdgConfigHome.isNull())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", InitialXdgConfigHome);
-        }
     }
     QString path(const QString &name) const { return dir.path() + u'/' + name; }
 
@@ -48,7 +35,7 @@ public:
     std::unique_ptr<LumvarModule> module;
 
 private:
-    QByteArray m_config;
+    TempConfigHome m_config{dir.path()};
 };
 
 inline QByteArray readBytes(const QString &name)

@@ -1,6 +1,8 @@
-#include "modalwatcher.h"
+#include "lumvar/datetime/ncanvas.h"
+#include "notices.h"
+#include "platform/os/registry.h"
 #include "platform/widgets/canvas.h"
-#include "testsupport.h"
+#include "tempconfighome.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -104,10 +106,11 @@ struct Drawing
 
 QImage draw(int year, int month, const Drawing &d)
 {
+    const NCanvas C;
     platform::Bitmap bmp(420, 320);
-    Lumvar->C->Clear(&bmp, 0x808080);
-    Lumvar->C->Calendar(bmp.canvas(), Left, Top, DX, DY, 4, year, month, 8, d.brush, d.font, d.d31, true, d.orient,
-                        d.date, d.rest, d.festive, d.shortened, d.addRest, d.addWork, d.move, d.shortShape);
+    C.Clear(&bmp, 0x808080);
+    C.Calendar(bmp.canvas(), Left, Top, DX, DY, 4, year, month, 8, d.brush, d.font, d.d31, true, d.orient, d.date,
+               d.rest, d.festive, d.shortened, d.addRest, d.addWork, d.move, d.shortShape);
     return bmp.image();
 }
 
@@ -119,7 +122,6 @@ class tst_Calendar : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void restDay_data();
     void restDay();
     void restDayBadWeekday();
@@ -138,23 +140,19 @@ private Q_SLOTS:
     void renderMarch2024();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NCanvas C;
+    // CalendarReg reads the year's rules from the registry.
+    TempConfigHome config;
 };
 
 void tst_Calendar::initTestCase()
 {
-    fx = std::make_unique<LumvarFixture>();
     // The cells asked for must hold the captions, or the geometry above is off.
     platform::Bitmap probe(10, 10);
     probe.canvas()->font.setPointSize(8);
     int w = 0, h = 0;
-    Lumvar->C->Bounds(probe.canvas(), QStringLiteral("СР"), w, h);
+    C.Bounds(probe.canvas(), QStringLiteral("СР"), w, h);
     QVERIFY(w <= DX && h + 3 <= DY);
-}
-
-void tst_Calendar::cleanupTestCase()
-{
-    fx.reset();
 }
 
 void tst_Calendar::restDay_data()
@@ -181,20 +179,21 @@ void tst_Calendar::restDay()
     QFETCH(QString, rule);
     QFETCH(double, date);
     QFETCH(bool, rest);
-    ModalWatcher watcher;
-    QCOMPARE(Lumvar->C->CalendarRestDay(rule, date), rest);
-    QVERIFY(watcher.texts.isEmpty());
+    Notices notices;
+    QCOMPARE(C.CalendarRestDay(rule, date), rest);
+    QVERIFY(notices.isEmpty());
 }
 
 void tst_Calendar::restDayBadWeekday()
 {
     // The bad piece is reported once and skipped; the others still count.
-    ModalWatcher watcher;
-    QVERIFY(Lumvar->C->CalendarRestDay(QStringLiteral("0:1,x,7"), at(2024, 3, 11)));
-    QCOMPARE(watcher.texts.size(), 1);
-    QVERIFY2(watcher.texts.at(0).contains(QLatin1String("'x'")), qPrintable(watcher.texts.at(0)));
-    QVERIFY(Lumvar->C->CalendarRestDay(QStringLiteral("0:1,x,7"), at(2024, 3, 10)));
-    QVERIFY(!Lumvar->C->CalendarRestDay(QStringLiteral("0:1,x,7"), at(2024, 3, 12)));
+    Notices notices;
+    QVERIFY(C.CalendarRestDay(QStringLiteral("0:1,x,7"), at(2024, 3, 11)));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.all.at(0).kind == lumvar::NoticeKind::Error);
+    QVERIFY2(notices.all.at(0).text.contains(QLatin1String("'x'")), qPrintable(notices.all.at(0).text));
+    QVERIFY(C.CalendarRestDay(QStringLiteral("0:1,x,7"), at(2024, 3, 10)));
+    QVERIFY(!C.CalendarRestDay(QStringLiteral("0:1,x,7"), at(2024, 3, 12)));
 }
 
 void tst_Calendar::roles_data()
@@ -314,11 +313,11 @@ void tst_Calendar::invalidMonthDrawsFrameOnly()
 void tst_Calendar::minimumCell()
 {
     platform::Bitmap bmp(300, 300);
-    Lumvar->C->Clear(&bmp, 0x808080);
-    Lumvar->C->Calendar(bmp.canvas(), 0, 0, 0, 0, 0, 2021, 2, 8, {}, {}, false, false, Horz, 0, QString(), TArrayByte{},
-                        TArrayByte{}, TArrayByte{}, TArrayByte{}, 0, 0);
+    C.Clear(&bmp, 0x808080);
+    C.Calendar(bmp.canvas(), 0, 0, 0, 0, 0, 2021, 2, 8, {}, {}, false, false, Horz, 0, QString(), TArrayByte{},
+               TArrayByte{}, TArrayByte{}, TArrayByte{}, 0, 0);
     int w = 0, h = 0;
-    Lumvar->C->Bounds(bmp.canvas(), QStringLiteral("СР"), w, h);
+    C.Bounds(bmp.canvas(), QStringLiteral("СР"), w, h);
     const int dy = h + 3;
     const int dx = std::max(w, dy + 2);
     // The right frame line sits at X0 + 7 dx + 1 of a table at (1, 1).
@@ -370,9 +369,9 @@ void tst_Calendar::shortenedMarker()
 void tst_Calendar::dayListTexts()
 {
     platform::Bitmap bmp(420, 320);
-    Lumvar->C->Calendar(bmp.canvas(), Left, Top, DX, DY, 4, 2024, 1, 8, {}, {}, false, true, Horz, 0, QString(),
-                        QStringLiteral("1.1||3.1"), QStringLiteral("2.1.2024"), QStringLiteral("5.2|4.1"),
-                        QStringLiteral("6.1"), 0, 0);
+    C.Calendar(bmp.canvas(), Left, Top, DX, DY, 4, 2024, 1, 8, {}, {}, false, true, Horz, 0, QString(),
+               QStringLiteral("1.1||3.1"), QStringLiteral("2.1.2024"), QStringLiteral("5.2|4.1"), QStringLiteral("6.1"),
+               0, 0);
     const QImage img = bmp.image();
     auto fill = [&](int day) { return fillOf(img, cellRect(Horz, placeOf(2024, 1, day, false))); };
     QCOMPARE(fill(1), TColor(0x0000FF));
@@ -386,15 +385,15 @@ void tst_Calendar::dayListTexts()
 
 void tst_Calendar::registryRules()
 {
-    Lumvar->RegistryWrite(QStringLiteral("Calendar\\2030"), QStringLiteral("Rest"), QStringLiteral("0:7"));
-    Lumvar->RegistryWrite(QStringLiteral("Calendar\\2030"), QStringLiteral("Festive"), QStringLiteral("8.3"));
-    Lumvar->RegistryWrite(QStringLiteral("Calendar\\2030"), QStringLiteral("Shortened"), QStringLiteral("7.3"));
-    Lumvar->RegistryWrite(QStringLiteral("Calendar\\2030"), QStringLiteral("AddRest"), QStringLiteral("11.3"));
-    Lumvar->RegistryWrite(QStringLiteral("Calendar\\2030"), QStringLiteral("AddWork"), QStringLiteral("17.3"));
-    auto drawReg = [](int year, const QString &reserve) {
+    const QString key = QStringLiteral("Software\\Calendar\\2030");
+    QVERIFY(platform::registry::writeString(key, QStringLiteral("Rest"), QStringLiteral("0:7")));
+    QVERIFY(platform::registry::writeString(key, QStringLiteral("Festive"), QStringLiteral("8.3")));
+    QVERIFY(platform::registry::writeString(key, QStringLiteral("Shortened"), QStringLiteral("7.3")));
+    QVERIFY(platform::registry::writeString(key, QStringLiteral("AddRest"), QStringLiteral("11.3")));
+    QVERIFY(platform::registry::writeString(key, QStringLiteral("AddWork"), QStringLiteral("17.3")));
+    auto drawReg = [this](int year, const QString &reserve) {
         platform::Bitmap bmp(420, 320);
-        Lumvar->C->CalendarReg(bmp.canvas(), Left, Top, DX, DY, 4, year, 3, 8, {}, {}, false, true, Horz, 0, reserve, 0,
-                               0);
+        C.CalendarReg(bmp.canvas(), Left, Top, DX, DY, 4, year, 3, 8, {}, {}, false, true, Horz, 0, reserve, 0, 0);
         return bmp.image();
     };
     const QImage img = drawReg(2030, QStringLiteral("1.3"));
@@ -416,17 +415,19 @@ void tst_Calendar::registryRules()
 
 void tst_Calendar::renderMarch2024()
 {
-    const QString key = QStringLiteral("Calendar\\2024");
-    Lumvar->RegistryWrite(key, QStringLiteral("Rest"), QString());
-    Lumvar->RegistryWrite(key, QStringLiteral("Festive"),
-                          QStringLiteral("1.1|2.1|3.1|4.1|5.1|6.1|7.1|8.1|23.2|8.3|1.5|9.5|12.6|4.11"));
-    Lumvar->RegistryWrite(key, QStringLiteral("Shortened"), QStringLiteral("22.2|7.3|27.4|8.5|11.6|2.11"));
-    Lumvar->RegistryWrite(key, QStringLiteral("AddRest"), QStringLiteral("29.4|30.4|10.5|30.12|31.12"));
-    Lumvar->RegistryWrite(key, QStringLiteral("AddWork"), QStringLiteral("27.4|2.11|28.12"));
+    const QString key = QStringLiteral("Software\\Calendar\\2024");
+    QVERIFY(platform::registry::writeString(key, QStringLiteral("Rest"), QString()));
+    QVERIFY(platform::registry::writeString(
+        key, QStringLiteral("Festive"), QStringLiteral("1.1|2.1|3.1|4.1|5.1|6.1|7.1|8.1|23.2|8.3|1.5|9.5|12.6|4.11")));
+    QVERIFY(platform::registry::writeString(key, QStringLiteral("Shortened"),
+                                            QStringLiteral("22.2|7.3|27.4|8.5|11.6|2.11")));
+    QVERIFY(
+        platform::registry::writeString(key, QStringLiteral("AddRest"), QStringLiteral("29.4|30.4|10.5|30.12|31.12")));
+    QVERIFY(platform::registry::writeString(key, QStringLiteral("AddWork"), QStringLiteral("27.4|2.11|28.12")));
     platform::Bitmap bmp(300, 240);
-    Lumvar->C->Clear(&bmp, 0xFFFFFF);
-    Lumvar->C->CalendarReg(bmp.canvas(), 0, 0, 36, 26, 6, 2024, 3, 10, {}, {}, false, true, Horz, at(2024, 3, 5),
-                           QString(), 20, 0);
+    C.Clear(&bmp, 0xFFFFFF);
+    C.CalendarReg(bmp.canvas(), 0, 0, 36, 26, 6, 2024, 3, 10, {}, {}, false, true, Horz, at(2024, 3, 5), QString(), 20,
+                  0);
     const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/calendar-march-2024.png");
     QVERIFY(bmp.image().save(file));
     qInfo("calendar page: %s", qPrintable(file));

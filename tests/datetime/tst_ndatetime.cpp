@@ -1,5 +1,5 @@
-#include "modalwatcher.h"
-#include "testsupport.h"
+#include "lumvar/datetime/ndatetime.h"
+#include "notices.h"
 
 #include <QDate>
 #include <QLocale>
@@ -35,7 +35,6 @@ class tst_NDateTime : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void components_data();
     void components();
     void texts();
@@ -83,21 +82,13 @@ private Q_SLOTS:
     void zodiacChinese();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
-    NDateTime *dt = nullptr;
+    NDateTime dt;
 };
 
 void tst_NDateTime::initTestCase()
 {
     setZone("UTC");
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    fx = std::make_unique<LumvarFixture>();
-    dt = Lumvar->DT;
-}
-
-void tst_NDateTime::cleanupTestCase()
-{
-    fx.reset();
 }
 
 void tst_NDateTime::components_data()
@@ -127,37 +118,37 @@ void tst_NDateTime::components()
     QFETCH(QList<int>, ymdhnsz);
     QFETCH(int, weekday);
     QFETCH(int, dayOfYear);
-    const QList<int> got = {dt->YearOf(value),   dt->MonthOf(value),  dt->DayOf(value),        dt->HourOf(value),
-                            dt->MinuteOf(value), dt->SecondOf(value), dt->MilliSecondOf(value)};
+    const QList<int> got = {dt.YearOf(value),   dt.MonthOf(value),  dt.DayOf(value),        dt.HourOf(value),
+                            dt.MinuteOf(value), dt.SecondOf(value), dt.MilliSecondOf(value)};
     QCOMPARE(got, ymdhnsz);
-    QCOMPARE(int(dt->DayOfTheWeek(value)), weekday);
-    QCOMPARE(int(dt->DayOfTheYear(value)), dayOfYear);
+    QCOMPARE(int(dt.DayOfTheWeek(value)), weekday);
+    QCOMPARE(int(dt.DayOfTheYear(value)), dayOfYear);
 }
 
 void tst_NDateTime::texts()
 {
     const TDateTime v = at(2024, 3, 5, 7, 4, 9, 45);
-    QCOMPARE(dt->Date(v), QStringLiteral("05.03.2024"));
-    QCOMPARE(dt->Time(v), QStringLiteral("07:04:09"));
-    QCOMPARE(dt->DateTime(v), QStringLiteral("05.03.2024 07:04:09"));
-    QCOMPARE(dt->DayS(v), QStringLiteral("05"));
-    QCOMPARE(dt->MonthS(v), QStringLiteral("03"));
-    QCOMPARE(dt->YearS(v), QStringLiteral("2024"));
-    QCOMPARE(dt->HourS(at(2024, 3, 5, 19)), QStringLiteral("19"));
-    QCOMPARE(dt->MinuteS(v), QStringLiteral("04"));
-    QCOMPARE(dt->SecondS(v), QStringLiteral("09"));
-    QCOMPARE(dt->MilliSecondS(v), QStringLiteral("045"));
-    QCOMPARE(dt->Date(0.0), QStringLiteral("30.12.1899"));
-    QCOMPARE(dt->DateTime(-1.25), QStringLiteral("29.12.1899 06:00:00"));
-    QCOMPARE(dt->Date(-693593.0), QStringLiteral("01.01.0001"));
+    QCOMPARE(dt.Date(v), QStringLiteral("05.03.2024"));
+    QCOMPARE(dt.Time(v), QStringLiteral("07:04:09"));
+    QCOMPARE(dt.DateTime(v), QStringLiteral("05.03.2024 07:04:09"));
+    QCOMPARE(dt.DayS(v), QStringLiteral("05"));
+    QCOMPARE(dt.MonthS(v), QStringLiteral("03"));
+    QCOMPARE(dt.YearS(v), QStringLiteral("2024"));
+    QCOMPARE(dt.HourS(at(2024, 3, 5, 19)), QStringLiteral("19"));
+    QCOMPARE(dt.MinuteS(v), QStringLiteral("04"));
+    QCOMPARE(dt.SecondS(v), QStringLiteral("09"));
+    QCOMPARE(dt.MilliSecondS(v), QStringLiteral("045"));
+    QCOMPARE(dt.Date(0.0), QStringLiteral("30.12.1899"));
+    QCOMPARE(dt.DateTime(-1.25), QStringLiteral("29.12.1899 06:00:00"));
+    QCOMPARE(dt.Date(-693593.0), QStringLiteral("01.01.0001"));
 }
 
 void tst_NDateTime::nowMarker()
 {
     const QDateTime before = QDateTime::currentDateTime();
-    const QString date = dt->Date(NDateTime::NowMarker);
-    const int year = dt->YearOf(NDateTime::NowMarker);
-    const double jd = dt->DateTimeToJD(NDateTime::NowMarker);
+    const QString date = dt.Date(NDateTime::NowMarker);
+    const int year = dt.YearOf(NDateTime::NowMarker);
+    const double jd = dt.DateTimeToJD(NDateTime::NowMarker);
     const QDateTime after = QDateTime::currentDateTime();
     if (before.date() != after.date())
         QSKIP("midnight passed during the test");
@@ -165,20 +156,20 @@ void tst_NDateTime::nowMarker()
     QCOMPARE(year, before.date().year());
     QVERIFY(jd >= double(before.date().toJulianDay()) - 0.5 && jd < double(before.date().toJulianDay()) + 0.5);
     // Spans take the value as it is.
-    QCOMPARE(dt->DifferenceR(NDateTime::NowMarker, 0.0, TTimeStep::Day), 693594.0);
+    QCOMPARE(dt.DifferenceR(NDateTime::NowMarker, 0.0, TTimeStep::Day), 693594.0);
 }
 
 void tst_NDateTime::textOverloads()
 {
     // Both separators read as the decimal point; no digits reads 0 quietly.
-    ModalWatcher watcher;
-    QCOMPARE(dt->DateTime(QStringLiteral("45356,75")), QStringLiteral("05.03.2024 18:00:00"));
-    QCOMPARE(dt->DateTime(QStringLiteral("45356.75")), QStringLiteral("05.03.2024 18:00:00"));
-    QCOMPARE(dt->Date(QStringLiteral("abc")), QStringLiteral("30.12.1899"));
-    QCOMPARE(dt->YearWords(QStringLiteral("36526")), QStringLiteral("двухтысячный год"));
-    QCOMPARE(dt->ZodiacChinese(QStringLiteral("45292"), 2), QStringLiteral("год дракона"));
-    QCOMPARE(dt->DateTimeToJD(QStringLiteral("36526.5")), 2451545.0);
-    QVERIFY(watcher.texts.isEmpty());
+    Notices notices;
+    QCOMPARE(dt.DateTime(QStringLiteral("45356,75")), QStringLiteral("05.03.2024 18:00:00"));
+    QCOMPARE(dt.DateTime(QStringLiteral("45356.75")), QStringLiteral("05.03.2024 18:00:00"));
+    QCOMPARE(dt.Date(QStringLiteral("abc")), QStringLiteral("30.12.1899"));
+    QCOMPARE(dt.YearWords(QStringLiteral("36526")), QStringLiteral("двухтысячный год"));
+    QCOMPARE(dt.ZodiacChinese(QStringLiteral("45292"), 2), QStringLiteral("год дракона"));
+    QCOMPARE(dt.DateTimeToJD(QStringLiteral("36526.5")), 2451545.0);
+    QVERIFY(notices.isEmpty());
 }
 
 void tst_NDateTime::dateStr_data()
@@ -198,14 +189,14 @@ void tst_NDateTime::dateStr()
     QFETCH(int, XX);
     QFETCH(int, DW);
     QFETCH(QString, expected);
-    QCOMPARE(dt->DateStr(at(2024, 3, 5, 23, 59), quint8(XX), quint8(DW)), expected);
+    QCOMPARE(dt.DateStr(at(2024, 3, 5, 23, 59), quint8(XX), quint8(DW)), expected);
 }
 
 void tst_NDateTime::dayOfTheWeekS()
 {
     const TDateTime sunday = at(2024, 3, 10);
-    const QStringList got = {dt->DayOfTheWeekS(sunday, 0), dt->DayOfTheWeekS(sunday, 1), dt->DayOfTheWeekS(sunday, 2),
-                             dt->DayOfTheWeekS(sunday, 3), dt->DayOfTheWeekS(sunday, 4), dt->DayOfTheWeekS(sunday, 9)};
+    const QStringList got = {dt.DayOfTheWeekS(sunday, 0), dt.DayOfTheWeekS(sunday, 1), dt.DayOfTheWeekS(sunday, 2),
+                             dt.DayOfTheWeekS(sunday, 3), dt.DayOfTheWeekS(sunday, 4), dt.DayOfTheWeekS(sunday, 9)};
     QCOMPARE(got, (QStringList{QStringLiteral("7"), QStringLiteral("вс"), QStringLiteral("Вс"),
                                QStringLiteral("воскресенье"), QStringLiteral("Воскресенье"),
                                QStringLiteral("Воскресенье")}));
@@ -234,7 +225,7 @@ void tst_NDateTime::yearWords()
 {
     QFETCH(int, year);
     QFETCH(QString, expected);
-    QCOMPARE(dt->YearWords(at(year, 6, 1)), expected);
+    QCOMPARE(dt.YearWords(at(year, 6, 1)), expected);
 }
 
 void tst_NDateTime::dayAndTimeWords_data()
@@ -269,23 +260,23 @@ void tst_NDateTime::dayAndTimeWords()
     QFETCH(double, value);
     QFETCH(QString, dayMonth);
     QFETCH(QString, time);
-    QCOMPARE(dt->DayMonthWords(value), dayMonth);
-    QCOMPARE(dt->TimeWords(value), time);
+    QCOMPARE(dt.DayMonthWords(value), dayMonth);
+    QCOMPARE(dt.TimeWords(value), time);
     if (dayMonth.startsWith(u'<')) {
-        QCOMPARE(dt->YearWords(value), dayMonth);
-        QCOMPARE(dt->DateWords(value), dayMonth);
+        QCOMPARE(dt.YearWords(value), dayMonth);
+        QCOMPARE(dt.DateWords(value), dayMonth);
     }
 }
 
 void tst_NDateTime::systemTime()
 {
-    QCOMPARE(dt->DateWords(at(2024, 3, 5)), QStringLiteral("пятое марта две тысячи двадцать четвертый год"));
-    const TSystemTime st = dt->DateTimeToSystemTime(at(2024, 3, 10, 13, 14, 15, 16));
+    QCOMPARE(dt.DateWords(at(2024, 3, 5)), QStringLiteral("пятое марта две тысячи двадцать четвертый год"));
+    const TSystemTime st = dt.DateTimeToSystemTime(at(2024, 3, 10, 13, 14, 15, 16));
     QCOMPARE(
         (QList<int>{st.wYear, st.wMonth, st.wDay, st.wDayOfWeek, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds}),
         (QList<int>{2024, 3, 10, 0, 13, 14, 15, 16}));
-    QCOMPARE(int(dt->DateTimeToSystemTime(at(2024, 3, 9)).wDayOfWeek), 6);
-    QCOMPARE(int(dt->DateTimeToSystemTime(at(2024, 3, 11)).wDayOfWeek), 1);
+    QCOMPARE(int(dt.DateTimeToSystemTime(at(2024, 3, 9)).wDayOfWeek), 6);
+    QCOMPARE(int(dt.DateTimeToSystemTime(at(2024, 3, 11)).wDayOfWeek), 1);
 }
 
 void tst_NDateTime::weekOfTheYear_data()
@@ -305,7 +296,7 @@ void tst_NDateTime::weekOfTheYear()
 {
     QFETCH(double, value);
     QFETCH(int, week);
-    QCOMPARE(int(dt->WeekOfTheYear(value)), week);
+    QCOMPARE(int(dt.WeekOfTheYear(value)), week);
 }
 
 void tst_NDateTime::monthYearFractions_data()
@@ -327,19 +318,19 @@ void tst_NDateTime::monthYearFractions()
     QFETCH(double, value);
     QFETCH(double, month);
     QFETCH(double, year);
-    QVERIFY2(std::fabs(dt->MonthR(value) - month) < 1e-9, qPrintable(QString::number(dt->MonthR(value), 'g', 17)));
-    QVERIFY2(std::fabs(dt->YearR(value) - year) < 1e-9, qPrintable(QString::number(dt->YearR(value), 'g', 17)));
+    QVERIFY2(std::fabs(dt.MonthR(value) - month) < 1e-9, qPrintable(QString::number(dt.MonthR(value), 'g', 17)));
+    QVERIFY2(std::fabs(dt.YearR(value) - year) < 1e-9, qPrintable(QString::number(dt.YearR(value), 'g', 17)));
 }
 
 void tst_NDateTime::decodeMilliSecond()
 {
     quint16 d = 9, h = 9, m = 9, s = 9, ms = 9;
-    dt->DecodeMilliSecond(-5, d, h, m, s, ms);
+    dt.DecodeMilliSecond(-5, d, h, m, s, ms);
     QCOMPARE((QList<int>{d, h, m, s, ms}), (QList<int>{0, 0, 0, 0, 0}));
-    dt->DecodeMilliSecond(90061001, d, h, m, s, ms);
+    dt.DecodeMilliSecond(90061001, d, h, m, s, ms);
     QCOMPARE((QList<int>{d, h, m, s, ms}), (QList<int>{1, 1, 1, 1, 1}));
     // The day count keeps 16 bits.
-    dt->DecodeMilliSecond(qint64(65537) * 86400000 + 999, d, h, m, s, ms);
+    dt.DecodeMilliSecond(qint64(65537) * 86400000 + 999, d, h, m, s, ms);
     QCOMPARE((QList<int>{d, h, m, s, ms}), (QList<int>{1, 0, 0, 0, 999}));
 }
 
@@ -370,9 +361,9 @@ void tst_NDateTime::decodeMilliSecondI()
     QFETCH(QString, expected);
     const QString d = QStringLiteral("д "), h = QStringLiteral("ч "), m = QStringLiteral("мин "),
                   s = QStringLiteral("с"), z = QStringLiteral("мс");
-    QCOMPARE(dt->DecodeMilliSecondI(ms, d, h, m, s, z, zeros, zeros, zeros, zeros, msVis, quint8(rank)), expected);
-    QCOMPARE(dt->DecodeMilliSecondDT(double(ms) / 86400000.0 + 1e-12, d, h, m, s, z, zeros, zeros, zeros, zeros, msVis,
-                                     quint8(rank)),
+    QCOMPARE(dt.DecodeMilliSecondI(ms, d, h, m, s, z, zeros, zeros, zeros, zeros, msVis, quint8(rank)), expected);
+    QCOMPARE(dt.DecodeMilliSecondDT(double(ms) / 86400000.0 + 1e-12, d, h, m, s, z, zeros, zeros, zeros, zeros, msVis,
+                                    quint8(rank)),
              expected);
 }
 
@@ -399,11 +390,11 @@ void tst_NDateTime::difference()
     QFETCH(double, amount);
     QFETCH(TTimeStep, unit);
     QFETCH(double, to);
-    const TDateTime got = dt->DifferenceDT(from, amount, unit);
-    QVERIFY2(std::fabs(got - to) < 1e-9, qPrintable(dt->DateTime(got)));
+    const TDateTime got = dt.DifferenceDT(from, amount, unit);
+    QVERIFY2(std::fabs(got - to) < 1e-9, qPrintable(dt.DateTime(got)));
     if (unit <= TTimeStep::MilliSecond) {
-        QVERIFY(std::fabs(dt->DifferenceR(from, to, unit) - std::fabs(amount)) < 1e-4);
-        QCOMPARE(dt->DifferenceR(to, from, unit), dt->DifferenceR(from, to, unit));
+        QVERIFY(std::fabs(dt.DifferenceR(from, to, unit) - std::fabs(amount)) < 1e-4);
+        QCOMPARE(dt.DifferenceR(to, from, unit), dt.DifferenceR(from, to, unit));
     }
 }
 
@@ -422,7 +413,7 @@ void tst_NDateTime::timeZone()
     QFETCH(QByteArray, zone);
     QFETCH(double, hours);
     setZone(zone.constData());
-    const double got = dt->TimeZone();
+    const double got = dt.TimeZone();
     setZone("UTC");
     QCOMPARE(got, hours);
 }
@@ -453,9 +444,9 @@ void tst_NDateTime::testDate()
     QFETCH(bool, ok);
     QFETCH(double, value);
     TDateTime got = 123.0;
-    QCOMPARE(dt->TestDate(text, got), ok);
+    QCOMPARE(dt.TestDate(text, got), ok);
     QCOMPARE(got, value);
-    QCOMPARE(dt->TestDate(text), ok);
+    QCOMPARE(dt.TestDate(text), ok);
 }
 
 void tst_NDateTime::testTime_data()
@@ -477,7 +468,7 @@ void tst_NDateTime::testTime()
     QFETCH(bool, ok);
     QFETCH(double, value);
     TDateTime got = 123.0;
-    QCOMPARE(dt->TestTime(text, got), ok);
+    QCOMPARE(dt.TestTime(text, got), ok);
     QCOMPARE(got, value);
 }
 
@@ -500,7 +491,7 @@ void tst_NDateTime::testDateTime()
     QFETCH(bool, ok);
     QFETCH(double, value);
     TDateTime got = 123.0;
-    QCOMPARE(dt->TestDateTime(text, got), ok);
+    QCOMPARE(dt.TestDateTime(text, got), ok);
     QCOMPARE(got, value);
 }
 
@@ -530,23 +521,26 @@ void tst_NDateTime::testMessages()
     QFETCH(QString, text);
     QFETCH(QString, caption);
     QFETCH(QString, message);
-    ModalWatcher watcher;
+    Notices notices;
     TDateTime value = 123.0;
     bool ok = false;
     if (form == 0)
-        ok = dt->TestDateMsg(text, value);
+        ok = dt.TestDateMsg(text, value);
     else if (form == 1)
-        ok = dt->TestTimeMsg(text, value);
+        ok = dt.TestTimeMsg(text, value);
     else
-        ok = dt->TestDateTimeMsg(text, value);
+        ok = dt.TestDateTimeMsg(text, value);
     QCOMPARE(ok, caption.isEmpty());
     if (caption.isEmpty()) {
-        QVERIFY(watcher.captions.isEmpty());
+        QVERIFY(notices.isEmpty());
         return;
     }
     QCOMPARE(value, 0.0);
-    QCOMPARE(watcher.captions, QStringList{caption});
-    QCOMPARE(watcher.texts, QStringList{message});
+    QCOMPARE(notices.captions(), QStringList{caption});
+    QCOMPARE(notices.texts(), QStringList{message});
+    // The library's error dialog, without a "do not show again" box.
+    QVERIFY(notices.all.at(0).kind == lumvar::NoticeKind::Error);
+    QCOMPARE(notices.all.at(0).checkBoxCaption, QString());
 }
 
 void tst_NDateTime::dateTimeToJD_data()
@@ -571,8 +565,8 @@ void tst_NDateTime::dateTimeToJD()
     QFETCH(int, day);
     QFETCH(double, time);
     QFETCH(double, jd);
-    QCOMPARE(dt->DateTimeToJD(quint16(year), quint16(month), quint16(day), time), jd);
-    QCOMPARE(dt->DateTimeToJD(at(year, month, day) + time), jd);
+    QCOMPARE(dt.DateTimeToJD(quint16(year), quint16(month), quint16(day), time), jd);
+    QCOMPARE(dt.DateTimeToJD(at(year, month, day) + time), jd);
 }
 
 void tst_NDateTime::jdToDateTime_data()
@@ -596,10 +590,10 @@ void tst_NDateTime::jdToDateTime()
     QFETCH(double, time);
     quint16 y = 1, m = 1, d = 1;
     TDateTime t = -1;
-    dt->JDToDateTime(jd, y, m, d, t);
+    dt.JDToDateTime(jd, y, m, d, t);
     QCOMPARE((QList<int>{y, m, d}), ymd);
     QCOMPARE(t, time);
-    const TDateTime value = dt->JDToDateTime(jd);
+    const TDateTime value = dt.JDToDateTime(jd);
     if (ymd.at(0) >= 1 && ymd.at(0) <= 9999)
         QCOMPARE(value, at(ymd.at(0), ymd.at(1), ymd.at(2)) + time);
     else
@@ -617,12 +611,12 @@ void tst_NDateTime::jdRoundTrip()
             const TDateTime v = day < 0 ? double(day) - time : double(day) + time;
             if (day >= skippedFirst && day <= skippedLast)
                 continue;
-            const TDateTime back = dt->JDToDateTime(dt->DateTimeToJD(v));
+            const TDateTime back = dt.JDToDateTime(dt.DateTimeToJD(v));
             QVERIFY2(std::fabs(back - v) < 1e-6, qPrintable(QStringLiteral("%1 came back as %2").arg(v).arg(back)));
         }
     }
     for (int d = 5; d <= 14; ++d)
-        QCOMPARE(dt->JDToDateTime(dt->DateTimeToJD(at(1582, 10, d))), at(1582, 9, 25) + (d - 5));
+        QCOMPARE(dt.JDToDateTime(dt.DateTimeToJD(at(1582, 10, d))), at(1582, 9, 25) + (d - 5));
 }
 
 void tst_NDateTime::jdToDateTimeS_data()
@@ -647,7 +641,7 @@ void tst_NDateTime::jdToDateTimeS()
     QFETCH(bool, tim);
     QFETCH(bool, dow);
     QFETCH(QString, expected);
-    QCOMPARE(dt->JDToDateTimeS(jd, ys, tim, dow), expected);
+    QCOMPARE(dt.JDToDateTimeS(jd, ys, tim, dow), expected);
 }
 
 void tst_NDateTime::easter_data()
@@ -665,8 +659,8 @@ void tst_NDateTime::easter()
 {
     QFETCH(int, year);
     QFETCH(double, expected);
-    QCOMPARE(dt->Easter(quint16(year)), expected);
-    QCOMPARE(dt->Easter(QString::number(year)), expected);
+    QCOMPARE(dt.Easter(quint16(year)), expected);
+    QCOMPARE(dt.Easter(QString::number(year)), expected);
 }
 
 void tst_NDateTime::zodiac_data()
@@ -687,7 +681,7 @@ void tst_NDateTime::zodiac()
 {
     QFETCH(double, value);
     QFETCH(QString, sign);
-    QCOMPARE(dt->Zodiac(value), sign);
+    QCOMPARE(dt.Zodiac(value), sign);
 }
 
 void tst_NDateTime::zodiacChinese_data()
@@ -707,7 +701,7 @@ void tst_NDateTime::zodiacChinese()
     QFETCH(double, value);
     QFETCH(int, status);
     QFETCH(QString, expected);
-    QCOMPARE(dt->ZodiacChinese(value, quint8(status)), expected);
+    QCOMPARE(dt.ZodiacChinese(value, quint8(status)), expected);
 }
 
 QTEST_MAIN(tst_NDateTime)

@@ -1,6 +1,6 @@
-#include "modalwatcher.h"
+#include "lumvar/text/nradian.h"
+#include "notices.h"
 #include "platform/os/locale.h"
-#include "testsupport.h"
 
 #include <QTest>
 
@@ -28,19 +28,17 @@ private Q_SLOTS:
     void test();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NRadian R;
 };
 
 void tst_Angles::initTestCase()
 {
-    fx = std::make_unique<LumvarFixture>();
     platform::setDecimalSeparatorOverride(u',');
 }
 
 void tst_Angles::cleanupTestCase()
 {
     platform::setDecimalSeparatorOverride(QChar());
-    fx.reset();
 }
 
 void tst_Angles::decode_data()
@@ -77,7 +75,7 @@ void tst_Angles::decode()
     double m = -1;
     double s = -1;
     QString units = QStringLiteral("junk");
-    QVERIFY(std::abs(Lumvar->R->Decode(text, zn, d, m, s, units) - value) < 1e-12);
+    QVERIFY(std::abs(R.Decode(text, zn, d, m, s, units) - value) < 1e-12);
     QCOMPARE(QString(zn), sign);
     QCOMPARE(d, parts[0]);
     QCOMPARE(m, parts[1]);
@@ -87,9 +85,9 @@ void tst_Angles::decode()
 
 void tst_Angles::strToRadian()
 {
-    QCOMPARE(Lumvar->R->StrToRadian(QStringLiteral("180°"), 180), std::numbers::pi);
-    QCOMPARE(Lumvar->R->StrToRadian(QStringLiteral("6ч"), 12), std::numbers::pi / 2);
-    QCOMPARE(Lumvar->R->StrToRadian(QStringLiteral("-90°"), 180), -std::numbers::pi / 2);
+    QCOMPARE(R.StrToRadian(QStringLiteral("180°"), 180), std::numbers::pi);
+    QCOMPARE(R.StrToRadian(QStringLiteral("6ч"), 12), std::numbers::pi / 2);
+    QCOMPARE(R.StrToRadian(QStringLiteral("-90°"), 180), -std::numbers::pi / 2);
 }
 
 void tst_Angles::degree_data()
@@ -111,7 +109,7 @@ void tst_Angles::degree()
     QFETCH(double, d);
     QFETCH(double, d0);
     QFETCH(double, expected);
-    QCOMPARE(Lumvar->R->Degree(d, d0), expected);
+    QCOMPARE(R.Degree(d, d0), expected);
 }
 
 void tst_Angles::degreeEndsOnAnyValue_data()
@@ -140,7 +138,7 @@ void tst_Angles::degreeEndsOnAnyValue()
     QFETCH(double, d);
     QFETCH(double, d0);
     QFETCH(bool, nan);
-    const double r = Lumvar->R->Degree(d, d0);
+    const double r = R.Degree(d, d0);
     if (nan) {
         QVERIFY(std::isnan(r));
     } else {
@@ -181,26 +179,25 @@ void tst_Angles::formatString()
     QFETCH(int, padTo);
     QFETCH(int, comma);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->R->FormatString(r, sign, dms, pad, quint8(padTo), quint8(comma)), expected);
+    QCOMPARE(R.FormatString(r, sign, dms, pad, quint8(padTo), quint8(comma)), expected);
 }
 
 void tst_Angles::formatRadians()
 {
-    NRadian *R = Lumvar->R;
     const double pi = std::numbers::pi;
-    QCOMPARE(R->FormatDegree(pi, true, QStringLiteral("°′″"), 4, 0), QStringLiteral("+ 180°00′00″"));
-    QCOMPARE(R->FormatDegree(-pi / 4, false, QStringLiteral("°"), 0, 1), QStringLiteral("-45,0°"));
-    QCOMPARE(R->FormatHour(pi, QStringLiteral("чмс"), 2, 0), QStringLiteral("12ч00м00с"));
-    QCOMPARE(R->FormatHour(pi / 12 * 5.5, QStringLiteral("чм"), 2, 0), QStringLiteral("05ч30м"));
-    QCOMPARE(R->FormatHour(pi, QString(), 0, 0), QStringLiteral("12°"));
+    QCOMPARE(R.FormatDegree(pi, true, QStringLiteral("°′″"), 4, 0), QStringLiteral("+ 180°00′00″"));
+    QCOMPARE(R.FormatDegree(-pi / 4, false, QStringLiteral("°"), 0, 1), QStringLiteral("-45,0°"));
+    QCOMPARE(R.FormatHour(pi, QStringLiteral("чмс"), 2, 0), QStringLiteral("12ч00м00с"));
+    QCOMPARE(R.FormatHour(pi / 12 * 5.5, QStringLiteral("чм"), 2, 0), QStringLiteral("05ч30м"));
+    QCOMPARE(R.FormatHour(pi, QString(), 0, 0), QStringLiteral("12°"));
     // Hours are never signed.
-    QCOMPARE(R->FormatAuto(pi, 180, true, QStringLiteral("°"), 0, 0), QStringLiteral("+180°"));
-    QCOMPARE(R->FormatAuto(pi, 12, true, QStringLiteral("ч"), 0, 0), QStringLiteral("12ч"));
-    QCOMPARE(R->FormatAuto(pi, 24, true, QStringLiteral("ч"), 0, 0), QStringLiteral("12ч"));
-    QCOMPARE(R->FormatDegree(QStringLiteral("3.14159265358979"), false, QStringLiteral("°"), 0, 0),
+    QCOMPARE(R.FormatAuto(pi, 180, true, QStringLiteral("°"), 0, 0), QStringLiteral("+180°"));
+    QCOMPARE(R.FormatAuto(pi, 12, true, QStringLiteral("ч"), 0, 0), QStringLiteral("12ч"));
+    QCOMPARE(R.FormatAuto(pi, 24, true, QStringLiteral("ч"), 0, 0), QStringLiteral("12ч"));
+    QCOMPARE(R.FormatDegree(QStringLiteral("3.14159265358979"), false, QStringLiteral("°"), 0, 0),
              QStringLiteral("180°"));
-    QCOMPARE(R->FormatHour(QStringLiteral("3,14159265358979"), QStringLiteral("ч"), 0, 0), QStringLiteral("12ч"));
-    QCOMPARE(R->FormatAuto(QStringLiteral("-3,14159265358979"), 180, false, QStringLiteral("°"), 0, 0),
+    QCOMPARE(R.FormatHour(QStringLiteral("3,14159265358979"), QStringLiteral("ч"), 0, 0), QStringLiteral("12ч"));
+    QCOMPARE(R.FormatAuto(QStringLiteral("-3,14159265358979"), 180, false, QStringLiteral("°"), 0, 0),
              QStringLiteral("-180°"));
 }
 
@@ -262,16 +259,20 @@ void tst_Angles::test()
     QFETCH(bool, ok);
     QFETCH(double, units);
     QFETCH(QString, message);
-    ModalWatcher watcher;
+    Notices notices;
     double rad = 0;
-    QCOMPARE(Lumvar->R->Test(text, name, QStringLiteral("°"), a, b, rad, 180, quint8(comma)), ok);
+    QCOMPARE(R.Test(text, name, QStringLiteral("°"), a, b, rad, 180, quint8(comma)), ok);
     QVERIFY(std::abs(rad - units / 180 * std::numbers::pi) < 1e-12);
     if (message.isEmpty()) {
-        QVERIFY(watcher.texts.isEmpty());
+        QVERIFY(notices.isEmpty());
     } else {
-        QCOMPARE(watcher.texts.size(), 1);
+        QCOMPARE(notices.size(), 1);
+        const lumvar::Notice &n = notices.all.front();
+        QVERIFY(n.kind == lumvar::NoticeKind::Error);
+        QCOMPARE(n.caption, QString()); // the application title
+        QCOMPARE(n.checkBoxCaption, QString());
         // Line by line, so a difference names its line.
-        QCOMPARE(watcher.texts.front().split(QStringLiteral("\r\n")), message.split(QStringLiteral("\r\n")));
+        QCOMPARE(n.text.split(QStringLiteral("\r\n")), message.split(QStringLiteral("\r\n")));
     }
 }
 

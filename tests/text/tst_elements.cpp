@@ -1,4 +1,5 @@
-#include "testsupport.h"
+#include "lumvar/text/nnumber.h"
+#include "lumvar/text/nstring.h"
 
 #include <QTest>
 
@@ -10,7 +11,6 @@ class tst_Elements : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { fx = std::make_unique<LumvarFixture>(); }
     void copyN_data();
     void copyN();
     void copyNWalkStopsAtFirstEmptyField();
@@ -20,12 +20,10 @@ private Q_SLOTS:
     void minMaxInt();
     void minMaxReal_data();
     void minMaxReal();
-    void arrayOf();
-    void charInSet_data();
-    void charInSet();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NNumber N;
+    NString S;
 };
 
 void tst_Elements::copyN_data()
@@ -62,7 +60,7 @@ void tst_Elements::copyN()
     QFETCH(QString, s);
     QFETCH(int, index);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->S->CopyN(s, quint8(index), u'|'), expected);
+    QCOMPARE(S.CopyN(s, quint8(index), u'|'), expected);
 }
 
 void tst_Elements::copyNWalkStopsAtFirstEmptyField()
@@ -71,7 +69,7 @@ void tst_Elements::copyNWalkStopsAtFirstEmptyField()
     const QString list = QStringLiteral("/a|/b c|/d||/e");
     QStringList got;
     for (int i = 1; i <= 255; ++i) {
-        const QString field = Lumvar->S->CopyN(list, quint8(i), u'|');
+        const QString field = S.CopyN(list, quint8(i), u'|');
         if (field.isEmpty())
             break;
         got.append(field);
@@ -99,7 +97,7 @@ void tst_Elements::symbolChar()
     QFETCH(QString, s);
     QFETCH(int, i);
     QFETCH(QChar, expected);
-    QCOMPARE(Lumvar->S->SymbolChar(s, i, u'#'), expected);
+    QCOMPARE(S.SymbolChar(s, i, u'#'), expected);
 }
 
 void tst_Elements::minMaxInt_data()
@@ -122,7 +120,7 @@ void tst_Elements::minMaxInt()
     QFETCH(int, min);
     QFETCH(int, max);
     QFETCH(int, expected);
-    QCOMPARE(Lumvar->N->MinMax(n, min, max), expected);
+    QCOMPARE(N.MinMax(n, min, max), expected);
 }
 
 void tst_Elements::minMaxReal_data()
@@ -149,75 +147,7 @@ void tst_Elements::minMaxReal()
     QFETCH(double, min);
     QFETCH(double, max);
     QFETCH(double, expected);
-    QCOMPARE(Lumvar->N->MinMax(n, min, max), expected);
-}
-
-void tst_Elements::arrayOf()
-{
-    // Every overload: inside, both edges, just outside each edge, empty.
-    const QList<int> ints{10, 20, 30};
-    QCOMPARE(Lumvar->ArrayOf(ints, 0, -1), 10);
-    QCOMPARE(Lumvar->ArrayOf(ints, 2, -1), 30);
-    QCOMPARE(Lumvar->ArrayOf(ints, 3, -1), -1);
-    QCOMPARE(Lumvar->ArrayOf(ints, -1, -1), -1);
-    QCOMPARE(Lumvar->ArrayOf(QList<int>(), 0, 7), 7);
-    QCOMPARE(Lumvar->ArrayOf(QList<int>(), -1, 7), 7);
-
-    const QList<bool> bools{true, false};
-    QCOMPARE(Lumvar->ArrayOf(bools, 0, false), true);
-    QCOMPARE(Lumvar->ArrayOf(bools, 1, true), false);
-    QCOMPARE(Lumvar->ArrayOf(bools, 2, true), true);
-    QCOMPARE(Lumvar->ArrayOf(QList<bool>(), 0, true), true);
-
-    const QList<QChar> chars{u'x', u'Ж'};
-    QCOMPARE(Lumvar->ArrayOf(chars, 1, u'?'), QChar(u'Ж'));
-    QCOMPARE(Lumvar->ArrayOf(chars, -1, u'?'), QChar(u'?'));
-    QCOMPARE(Lumvar->ArrayOf(QList<QChar>(), 0, u'?'), QChar(u'?'));
-
-    const QStringList strings{"a", ""};
-    QCOMPARE(Lumvar->ArrayOf(strings, 0, QStringLiteral("d")), QStringLiteral("a"));
-    QCOMPARE(Lumvar->ArrayOf(strings, 1, QStringLiteral("d")), QString());
-    QCOMPARE(Lumvar->ArrayOf(strings, 2, QStringLiteral("d")), QStringLiteral("d"));
-    QCOMPARE(Lumvar->ArrayOf(QStringList(), 0, QStringLiteral("d")), QStringLiteral("d"));
-
-    QString called;
-    const QList<TNotifyEvent> events{[&](QObject *) { called = "first"; }, TNotifyEvent()};
-    const TNotifyEvent fallback = [&](QObject *) { called = "fallback"; };
-    Lumvar->ArrayOf(events, 0, fallback)(nullptr);
-    QCOMPARE(called, QStringLiteral("first"));
-    QVERIFY(!Lumvar->ArrayOf(events, 1, fallback));
-    Lumvar->ArrayOf(events, 2, fallback)(nullptr);
-    QCOMPARE(called, QStringLiteral("fallback"));
-    Lumvar->ArrayOf(QList<TNotifyEvent>(), -1, fallback)(nullptr);
-    QCOMPARE(called, QStringLiteral("fallback"));
-}
-
-void tst_Elements::charInSet_data()
-{
-    QTest::addColumn<QChar>("c");
-    QTest::addColumn<bool>("expected");
-    QTest::newRow("member") << QChar(u'.') << true;
-    QTest::newRow("other member") << QChar(u',') << true;
-    QTest::newRow("not a member") << QChar(u'1') << false;
-    QTest::newRow("zero code") << QChar(u'\0') << false;
-    QTest::newRow("top 8-bit member") << QChar(0xFF) << true;
-    // Above 255 nothing is a member, whatever its low byte.
-    QTest::newRow("Ю has the low byte of .") << QChar(u'Ю') << false;
-    QTest::newRow("а has the low byte of 0") << QChar(u'а') << false;
-    QTest::newRow("prime has the low byte of 2") << QChar(u'′') << false;
-    QTest::newRow("U+01FF has the low byte of ÿ") << QChar(0x01FF) << false;
-}
-
-void tst_Elements::charInSet()
-{
-    QFETCH(QChar, c);
-    QFETCH(bool, expected);
-    TSysCharSet set;
-    // Holds the low bytes of every wide character in the table.
-    for (const char m : {'.', ',', '0', '2'})
-        set.set(uchar(m));
-    set.set(0xFF);
-    QCOMPARE(Lumvar->CharInSet(c, set), expected);
+    QCOMPARE(N.MinMax(n, min, max), expected);
 }
 
 QTEST_MAIN(tst_Elements)

@@ -1,81 +1,40 @@
-#include "modalwatcher.h"
-#include "testsupport.h"
+#include "lumvar/text/nnumber.h"
+#include "lumvar/text/nradian.h"
+#include "lumvar/text/nstring.h"
+#include "notices.h"
+#include "textsource.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
-#include <random>
-
-// Random text for the parsers: mostly the characters they treat specially,
-// runs of digits, and some arbitrary code units.
-class TextSource
-{
-public:
-    explicit TextSource(std::uint64_t seed)
-        : engine(seed)
-    {
-    }
-
-    QString next(int maxLength)
-    {
-        static const QString special = QStringLiteral("0123456789#-,. +°′″'\"чмсabfzAFZ#&;ЁёЖж");
-        const int length = pick(maxLength + 1);
-        QString s;
-        while (s.size() < length) {
-            switch (pick(8)) {
-            case 0:
-                // Now and then a run long enough to overflow 64 bits (the
-                // number reader then shows its message, which is slow).
-                s += QString(pick(40) == 0 ? pick(40) + 1 : pick(4) + 1, QChar(char16_t(u'0' + pick(10))));
-                break;
-            case 1:
-                s += QChar(char16_t(pick(0x10000)));
-                break;
-            default:
-                s += special[pick(int(special.size()))];
-            }
-        }
-        return s;
-    }
-
-    int pick(int range) { return std::uniform_int_distribution<int>(0, range - 1)(engine); }
-
-private:
-    std::mt19937_64 engine;
-};
 
 class tst_FuzzParsers : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
     void parsers_data();
     void parsers();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NNumber N;
+    NString S;
+    NRadian R;
 };
-
-void tst_FuzzParsers::initTestCase()
-{
-    fx = std::make_unique<LumvarFixture>();
-}
-
-void tst_FuzzParsers::cleanupTestCase()
-{
-    fx.reset();
-}
 
 void tst_FuzzParsers::parsers_data()
 {
     QTest::addColumn<int>("parser");
-    const char *names[] = {"SystemNumAto10",   "SystemNumNAto10", "CodeToStr", "StrToColor",
-                           "AffiliationRange", "NumberAdd",       "NumberMul", "Decode"};
-    for (int i = 0; i < 8; ++i)
-        QTest::newRow(names[i]) << i;
+    // The number is the seed's too; 4, the root's range reader, is fuzzed
+    // with the root (tests/core/tst_helpers).
+    QTest::newRow("SystemNumAto10") << 0;
+    QTest::newRow("SystemNumNAto10") << 1;
+    QTest::newRow("CodeToStr") << 2;
+    QTest::newRow("StrToColor") << 3;
+    QTest::newRow("NumberAdd") << 5;
+    QTest::newRow("NumberMul") << 6;
+    QTest::newRow("Decode") << 7;
 }
 
 // Each parser gets a few thousand random texts; it must return, and its
@@ -83,8 +42,8 @@ void tst_FuzzParsers::parsers_data()
 void tst_FuzzParsers::parsers()
 {
     QFETCH(int, parser);
-    // A parser may report a number it cannot read; answer every such box.
-    ModalWatcher closer;
+    // A parser may report a number it cannot read; keep such notices quiet.
+    Notices notices;
     TextSource source(0x5eed0000u + std::uint64_t(parser));
     QElapsedTimer timer;
     timer.start();
@@ -93,37 +52,34 @@ void tst_FuzzParsers::parsers()
         const quint8 base = quint8(source.pick(40));
         switch (parser) {
         case 0: {
-            const qint64 v = Lumvar->N->SystemNumAto10(s, base);
+            const qint64 v = N.SystemNumAto10(s, base);
             if (base < 2 || base > 36)
                 QCOMPARE(v, qint64(0));
             break;
         }
         case 1: {
-            const qint64 v = Lumvar->N->SystemNumNAto10(s, base);
+            const qint64 v = N.SystemNumNAto10(s, base);
             if (base < 2 || base > 36)
                 QCOMPARE(v, qint64(0));
             // Whatever it reads, writing it back in complement form and reading
             // again gives the same value (the text's width may differ).
             if (base >= 2 && base <= 36 && base != 3)
-                QCOMPARE(Lumvar->N->SystemNumNAto10(Lumvar->N->SystemNumN10toB(v, base), base), v);
+                QCOMPARE(N.SystemNumNAto10(N.SystemNumN10toB(v, base), base), v);
             break;
         }
         case 2: {
-            const QString r = Lumvar->S->CodeToStr(s);
+            const QString r = S.CodeToStr(s);
             QCOMPARE(r.size(), s.count(u'#'));
             break;
         }
         case 3: {
-            const TColor c = Lumvar->S->StrToColor(s, source.pick(2) == 1);
+            const TColor c = S.StrToColor(s, source.pick(2) == 1);
             QCOMPARE(c & 0xFF000000u, 0u);
             break;
         }
-        case 4:
-            Lumvar->AffiliationRange(source.pick(2000) - 1000, s);
-            break;
         case 5: {
             const QString t = source.next(40);
-            const QString r = Lumvar->N->NumberAdd(s, t);
+            const QString r = N.NumberAdd(s, t);
             QVERIFY(!r.isEmpty() && r.size() <= std::max(s.size(), t.size()) + 1);
             QVERIFY(r == QStringLiteral("0") || r.front() != u'0');
             for (QChar c : r)
@@ -132,7 +88,7 @@ void tst_FuzzParsers::parsers()
         }
         case 6: {
             const QString t = source.next(40);
-            const QString r = Lumvar->N->NumberMul(s, t);
+            const QString r = N.NumberMul(s, t);
             QVERIFY(!r.isEmpty() && r.size() <= s.size() + t.size() + 1);
             QVERIFY(r == QStringLiteral("0") || r.front() != u'0');
             break;
@@ -143,7 +99,7 @@ void tst_FuzzParsers::parsers()
             double m = 0;
             double sec = 0;
             QString dms;
-            const double v = Lumvar->R->Decode(s, zn, d, m, sec, dms);
+            const double v = R.Decode(s, zn, d, m, sec, dms);
             QVERIFY(zn == u'+' || zn == u'-');
             QVERIFY(!(d < 0) && !(m < 0) && !(sec < 0));
             QVERIFY(dms.size() <= 3);

@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "lumvar/text/nnumber.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -12,8 +12,6 @@ class tst_LongMath : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
     void numberAdd_data();
     void numberAdd();
     void numberMul_data();
@@ -31,25 +29,10 @@ private Q_SLOTS:
     void parabola_data();
     void parabola();
     void cubeRootAndProportion();
-    void matrixSolve_data();
-    void matrixSolve();
-    void determinant_data();
-    void determinant();
-    void eliminationInPlace();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NNumber N;
 };
-
-void tst_LongMath::initTestCase()
-{
-    fx = std::make_unique<LumvarFixture>();
-}
-
-void tst_LongMath::cleanupTestCase()
-{
-    fx.reset();
-}
 
 void tst_LongMath::numberAdd_data()
 {
@@ -85,8 +68,8 @@ void tst_LongMath::numberAdd()
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->N->NumberAdd(a, b), expected);
-    QCOMPARE(Lumvar->N->NumberAdd(b, a), expected);
+    QCOMPARE(N.NumberAdd(a, b), expected);
+    QCOMPARE(N.NumberAdd(b, a), expected);
 }
 
 void tst_LongMath::numberMul_data()
@@ -122,8 +105,8 @@ void tst_LongMath::numberMul()
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->N->NumberMul(a, b), expected);
-    QCOMPARE(Lumvar->N->NumberMul(b, a), expected);
+    QCOMPARE(N.NumberMul(a, b), expected);
+    QCOMPARE(N.NumberMul(b, a), expected);
 }
 
 // Multiplying by n is adding n times: the two must agree on long texts.
@@ -132,8 +115,8 @@ void tst_LongMath::mulAgreesWithAdd()
     const QString x = QStringLiteral("98765432109876543210987654321");
     QString sum = QStringLiteral("0");
     for (int k = 1; k <= 23; ++k) {
-        sum = Lumvar->N->NumberAdd(sum, x);
-        QCOMPARE(Lumvar->N->NumberMul(x, QString::number(k)), sum);
+        sum = N.NumberAdd(sum, x);
+        QCOMPARE(N.NumberMul(x, QString::number(k)), sum);
     }
 }
 
@@ -153,7 +136,7 @@ void tst_LongMath::factorial()
 {
     QFETCH(int, n);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->N->Factorial(n), expected);
+    QCOMPARE(N.Factorial(n), expected);
 }
 
 void tst_LongMath::factorialLimits()
@@ -161,25 +144,25 @@ void tst_LongMath::factorialLimits()
     // 2728! has 8191 digits and is exact: n! / n = (n-1)! checked by multiplying back.
     QElapsedTimer timer;
     timer.start();
-    const QString f2728 = Lumvar->N->Factorial(2728);
+    const QString f2728 = N.Factorial(2728);
     const qint64 ms = timer.elapsed();
     qInfo("Factorial(2728) took %lld ms", ms);
     QCOMPARE(f2728.size(), 8191);
-    QCOMPARE(Lumvar->N->NumberMul(Lumvar->N->Factorial(2727), QStringLiteral("2728")), f2728);
+    QCOMPARE(N.NumberMul(N.Factorial(2727), QStringLiteral("2728")), f2728);
     QVERIFY(f2728.endsWith(QString(679, u'0'))); // one zero per factor of five
     QVERIFY(!f2728.endsWith(QString(680, u'0')));
 
     // Past 8192 digits only the lowest 8192 remain.
-    const QString f3000 = Lumvar->N->Factorial(3000);
+    const QString f3000 = N.Factorial(3000);
     QVERIFY(f3000.size() <= 8192);
-    const QString full = Lumvar->N->NumberMul(Lumvar->N->Factorial(2999), QStringLiteral("3000"));
+    const QString full = N.NumberMul(N.Factorial(2999), QStringLiteral("3000"));
     QCOMPARE(f3000, QString(full.right(8192)).remove(QRegularExpression(QStringLiteral("^0+"))));
 
     // Once the trailing zeros fill the buffer the value is 0, and it stays
     // so without walking every factor up to the largest int.
     timer.restart();
-    QCOMPARE(Lumvar->N->Factorial(40000), QStringLiteral("0"));
-    QCOMPARE(Lumvar->N->Factorial(INT_MAX), QStringLiteral("0"));
+    QCOMPARE(N.Factorial(40000), QStringLiteral("0"));
+    QCOMPARE(N.Factorial(INT_MAX), QStringLiteral("0"));
     QVERIFY(timer.elapsed() < 20000);
 }
 
@@ -202,7 +185,7 @@ void tst_LongMath::commonDenominator()
     QFETCH(int, a);
     QFETCH(int, b);
     QFETCH(int, expected);
-    QCOMPARE(Lumvar->N->FractionCommonDenominator(a, b), expected);
+    QCOMPARE(N.FractionCommonDenominator(a, b), expected);
 }
 
 void tst_LongMath::fractionAdding_data()
@@ -231,7 +214,7 @@ void tst_LongMath::fractionAdding()
     QFETCH(int, b);
     int ra = 99;
     int rb = 99;
-    const double value = Lumvar->N->FractionAdding(a1, b1, a2, b2, ra, rb);
+    const double value = N.FractionAdding(a1, b1, a2, b2, ra, rb);
     QCOMPARE(ra, a);
     QCOMPARE(rb, b);
     if (b == 0)
@@ -245,17 +228,17 @@ void tst_LongMath::quadratic()
     double D = -1;
     double x1 = -1;
     double x2 = -1;
-    QVERIFY(Lumvar->N->EqualationQuadratic(1, -3, 2, D, x1, x2));
+    QVERIFY(N.EqualationQuadratic(1, -3, 2, D, x1, x2));
     QCOMPARE(D, 1.0);
     QCOMPARE(x1, 2.0);
     QCOMPARE(x2, 1.0);
-    QVERIFY(!Lumvar->N->EqualationQuadratic(0, 3, 2, D, x1, x2));
+    QVERIFY(!N.EqualationQuadratic(0, 3, 2, D, x1, x2));
     QCOMPARE(D, 9.0);
     QCOMPARE(x1, 0.0);
     QCOMPARE(x2, 0.0);
-    QVERIFY(!Lumvar->N->EqualationQuadratic(1, 0, 1, D, x1, x2));
+    QVERIFY(!N.EqualationQuadratic(1, 0, 1, D, x1, x2));
     QCOMPARE(D, -4.0);
-    QVERIFY(Lumvar->N->EqualationQuadratic(1, 2, 1, D, x1, x2)); // one double root
+    QVERIFY(N.EqualationQuadratic(1, 2, 1, D, x1, x2)); // one double root
     QCOMPARE(x1, -1.0);
     QCOMPARE(x2, -1.0);
 }
@@ -263,9 +246,9 @@ void tst_LongMath::quadratic()
 void tst_LongMath::vertex()
 {
     double xe = 5;
-    QVERIFY(Lumvar->N->EqualationQuadratic(2.0, -8.0, xe));
+    QVERIFY(N.EqualationQuadratic(2.0, -8.0, xe));
     QCOMPARE(xe, 2.0);
-    QVERIFY(!Lumvar->N->EqualationQuadratic(0.0, 1.0, xe));
+    QVERIFY(!N.EqualationQuadratic(0.0, 1.0, xe));
     QCOMPARE(xe, 0.0);
 }
 
@@ -289,8 +272,7 @@ void tst_LongMath::parabola()
     double a = 9;
     double b = 9;
     double c = 9;
-    QCOMPARE(Lumvar->N->EqualationQuadratic(points[0], points[1], points[2], points[3], points[4], points[5], a, b, c),
-             ok);
+    QCOMPARE(N.EqualationQuadratic(points[0], points[1], points[2], points[3], points[4], points[5], a, b, c), ok);
     QCOMPARE(a, abc[0]);
     QCOMPARE(b, abc[1]);
     QCOMPARE(c, abc[2]);
@@ -298,73 +280,11 @@ void tst_LongMath::parabola()
 
 void tst_LongMath::cubeRootAndProportion()
 {
-    QCOMPARE(Lumvar->N->Sqrt3(-8), -2.0);
-    QCOMPARE(Lumvar->N->Sqrt3(27), 3.0);
-    QCOMPARE(Lumvar->N->Sqrt3(0), 0.0);
-    QCOMPARE(Lumvar->N->ProportionY1(3, 4, 8), 6.0);
-    QCOMPARE(Lumvar->N->ProportionY1(3, 0, 8), 0.0);
-}
-
-void tst_LongMath::matrixSolve_data()
-{
-    QTest::addColumn<TArrayReal2>("p");
-    QTest::addColumn<TArrayReal>("a");
-    QTest::addColumn<TArrayReal>("expected");
-    QTest::newRow("2x + y = 3, x + 3y = 5") << TArrayReal2{{2, 1}, {1, 3}} << TArrayReal{3, 5} << TArrayReal{0.8, 1.4};
-    // A zero first pivot needs a row exchange.
-    QTest::newRow("zero leading pivot") << TArrayReal2{{0, 1}, {1, 0}} << TArrayReal{2, 3} << TArrayReal{3, 2};
-    QTest::newRow("3x3") << TArrayReal2{{1, 0, 2}, {2, 1, 0}, {0, 3, 1}} << TArrayReal{5, 14, 6} << TArrayReal{1, 2, 4};
-    QTest::newRow("singular") << TArrayReal2{{1, 2}, {2, 4}} << TArrayReal{1, 2} << TArrayReal{};
-    QTest::newRow("empty") << TArrayReal2{} << TArrayReal{} << TArrayReal{};
-    QTest::newRow("missing coefficients are 0") << TArrayReal2{{2}} << TArrayReal{4} << TArrayReal{2};
-}
-
-void tst_LongMath::matrixSolve()
-{
-    QFETCH(TArrayReal2, p);
-    QFETCH(TArrayReal, a);
-    QFETCH(TArrayReal, expected);
-    const TArrayReal2 before = p;
-    const TArrayReal x = Lumvar->MatrixUravn(p, a);
-    QCOMPARE(x.size(), expected.size());
-    for (qsizetype i = 0; i < x.size(); ++i)
-        QVERIFY2(std::abs(x[i] - expected[i]) < 1e-12, qPrintable(QString::number(x[i], 'g', 17)));
-    QCOMPARE(p, before);
-}
-
-void tst_LongMath::determinant_data()
-{
-    QTest::addColumn<TArrayReal2>("p");
-    QTest::addColumn<double>("expected");
-    QTest::newRow("2x2") << TArrayReal2{{2, 1}, {1, 3}} << 5.0;
-    QTest::newRow("row exchange flips the sign back") << TArrayReal2{{0, 1}, {1, 0}} << -1.0;
-    QTest::newRow("3x3") << TArrayReal2{{1, 0, 2}, {2, 1, 0}, {0, 3, 1}} << 13.0;
-    QTest::newRow("singular") << TArrayReal2{{1, 2}, {2, 4}} << 0.0;
-    QTest::newRow("zero column") << TArrayReal2{{0, 0}, {1, 2}} << 0.0;
-    QTest::newRow("empty") << TArrayReal2{} << 1.0;
-}
-
-void tst_LongMath::determinant()
-{
-    QFETCH(TArrayReal2, p);
-    QFETCH(double, expected);
-    const TArrayReal2 before = p;
-    QVERIFY(std::abs(Lumvar->MatrixOpr(p) - expected) < 1e-12);
-    QCOMPARE(p, before);
-}
-
-void tst_LongMath::eliminationInPlace()
-{
-    TArrayReal2 p{{2, 4}, {1, 5}};
-    Lumvar->Matrix(p);
-    // Row 2 had the larger pivot and came first.
-    QCOMPARE(p, (TArrayReal2{{4, 0}, {5, -1.5}}));
-    TArrayReal2 empty;
-    Lumvar->Matrix(empty);
-    QVERIFY(empty.isEmpty());
-    TArrayReal2 ragged{{1, 2, 3}, {4}};
-    Lumvar->Matrix(ragged); // cut to the rows every column has; must not read past a column
-    QCOMPARE(ragged[1].size(), 1);
+    QCOMPARE(N.Sqrt3(-8), -2.0);
+    QCOMPARE(N.Sqrt3(27), 3.0);
+    QCOMPARE(N.Sqrt3(0), 0.0);
+    QCOMPARE(N.ProportionY1(3, 4, 8), 6.0);
+    QCOMPARE(N.ProportionY1(3, 0, 8), 0.0);
 }
 
 QTEST_MAIN(tst_LongMath)

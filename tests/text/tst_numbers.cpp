@@ -1,42 +1,12 @@
+#include "lumvar/text/nnumber.h"
+#include "notices.h"
+#include "platform/os/apptitle.h"
 #include "platform/os/locale.h"
-#include "testsupport.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
 #include <limits>
-
-// Answers every number error box that opens and keeps what it showed.
-class ErrorBoxes : public QObject
-{
-public:
-    ErrorBoxes()
-    {
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            texts << box->text();
-            titles << box->windowTitle();
-            icons << box->icon();
-            buttons << box->buttons().size();
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer.start();
-    }
-    QStringList texts;
-    QStringList titles;
-    QList<QMessageBox::Icon> icons;
-    QList<qsizetype> buttons;
-
-private:
-    QTimer timer;
-};
 
 class tst_Numbers : public QObject
 {
@@ -67,17 +37,18 @@ private Q_SLOTS:
     void numberLength();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NNumber N;
 };
 
 void tst_Numbers::initTestCase()
 {
-    fx = std::make_unique<LumvarFixture>();
+    // The number messages name the program.
+    platform::setApplicationTitle(QStringLiteral("Quillomb"));
 }
 
 void tst_Numbers::cleanupTestCase()
 {
-    fx.reset();
+    platform::setApplicationTitle(QString());
 }
 
 void tst_Numbers::cleanup()
@@ -91,9 +62,9 @@ void tst_Numbers::separatorFromLocale()
     QCOMPARE(platform::decimalSeparator(), QChar(u'.'));
     platform::setDecimalSeparatorOverride(u',');
     QCOMPARE(platform::decimalSeparator(), QChar(u','));
-    QCOMPARE(Lumvar->N->StrToNumber("1.5,5", ","), QStringLiteral("15,5"));
+    QCOMPARE(N.StrToNumber("1.5,5", ","), QStringLiteral("15,5"));
     platform::setDecimalSeparatorOverride(QChar());
-    QCOMPARE(Lumvar->N->StrToNumber("1.5,5", "."), QStringLiteral("1.55"));
+    QCOMPARE(N.StrToNumber("1.5,5", "."), QStringLiteral("1.55"));
 }
 
 void tst_Numbers::strToNumber_data()
@@ -152,7 +123,7 @@ void tst_Numbers::strToNumber()
     QFETCH(QString, sym);
     QFETCH(QString, expected);
     platform::setDecimalSeparatorOverride(sep);
-    QCOMPARE(Lumvar->N->StrToNumber(s, sym), expected);
+    QCOMPARE(N.StrToNumber(s, sym), expected);
 }
 
 void tst_Numbers::strToInt_data()
@@ -188,15 +159,15 @@ void tst_Numbers::strToInt()
     QFETCH(qint64, expected);
     QFETCH(QString, reported);
     platform::setDecimalSeparatorOverride(sep);
-    ErrorBoxes boxes;
-    QCOMPARE(Lumvar->N->StrToInt(s), expected);
-    QCOMPARE(Lumvar->N->StrToIntToStr(s), QString::number(expected));
+    Notices notices;
+    QCOMPARE(N.StrToInt(s), expected);
+    QCOMPARE(N.StrToIntToStr(s), QString::number(expected));
     if (reported.isEmpty()) {
-        QVERIFY(boxes.texts.isEmpty());
+        QVERIFY(notices.isEmpty());
     } else {
-        QCOMPARE(boxes.texts.size(), 2);
-        QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("'%1' is not a valid integer value.").arg(reported)),
-                 qPrintable(boxes.texts.at(0)));
+        QCOMPARE(notices.size(), 2);
+        QVERIFY2(notices.all.at(0).text.contains(QStringLiteral("'%1' is not a valid integer value.").arg(reported)),
+                 qPrintable(notices.all.at(0).text));
     }
 }
 
@@ -237,22 +208,23 @@ void tst_Numbers::strToFloat()
     QFETCH(double, expected);
     QFETCH(QString, reported);
     platform::setDecimalSeparatorOverride(sep);
-    ErrorBoxes boxes;
-    QCOMPARE(Lumvar->N->StrToFloat(s), expected);
+    Notices notices;
+    QCOMPARE(N.StrToFloat(s), expected);
     if (reported.isEmpty()) {
-        QVERIFY(boxes.texts.isEmpty());
+        QVERIFY(notices.isEmpty());
     } else {
-        QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("'%1' is not a valid floating point value.").arg(reported)),
-                 qPrintable(boxes.texts.at(0)));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(
+            notices.all.at(0).text.contains(QStringLiteral("'%1' is not a valid floating point value.").arg(reported)),
+            qPrintable(notices.all.at(0).text));
     }
 }
 
 void tst_Numbers::errorMessageTemplate()
 {
-    ErrorBoxes boxes;
-    QCOMPARE(Lumvar->N->StrToInt("99999999999999999999"), qint64(0));
-    QCOMPARE(boxes.texts.size(), 1);
+    Notices notices;
+    QCOMPARE(N.StrToInt("99999999999999999999"), qint64(0));
+    QCOMPARE(notices.size(), 1);
     const QString expected = QStringLiteral(
         "Программа \"Quillomb\" выдала ошибку:\r\n"
         "'99999999999999999999' is not a valid integer value.\r\n"
@@ -269,20 +241,21 @@ void tst_Numbers::errorMessageTemplate()
         "- Ваш процессор перегрелся. Попробуйте на некоторое время выключить компьютер для охлаждения.\r\n"
         "\r\n"
         "С уважением, автор библиотеки Lumvar!");
-    QCOMPARE(boxes.texts.at(0), expected);
-    QCOMPARE(boxes.titles.at(0), QStringLiteral("Quillomb"));
-    QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
-    QCOMPARE(boxes.buttons.at(0), qsizetype(1));
+    QCOMPARE(notices.all.at(0).text, expected);
+    // The system's own box, under the application title (how the library
+    // shows it is checked with the library started).
+    QVERIFY(notices.all.at(0).kind == lumvar::NoticeKind::SystemError);
+    QCOMPARE(notices.all.at(0).caption, QString());
 }
 
 void tst_Numbers::floatErrorNamesSeparator()
 {
     for (QChar sep : {QChar(u','), QChar(u'.')}) {
         platform::setDecimalSeparatorOverride(sep);
-        ErrorBoxes boxes;
-        QCOMPARE(Lumvar->N->StrToFloat("9e9999"), 0.0);
-        QCOMPARE(boxes.texts.size(), 1);
-        const QString text = boxes.texts.at(0);
+        Notices notices;
+        QCOMPARE(N.StrToFloat("9e9999"), 0.0);
+        QCOMPARE(notices.size(), 1);
+        const QString text = notices.all.at(0).text;
         QVERIFY(text.contains(QStringLiteral("Не могу перевести '9E9999' в дробное десятичное число.")));
         QVERIFY2(text.contains(QStringLiteral("- Разделитель целой и дробной части, настроенный Вашей операционной "
                                               "системой - '%1'. Попробуйте его заменить на ',' или '.'.\r\n")
@@ -310,7 +283,7 @@ void tst_Numbers::copyInt()
     QFETCH(int, index);
     QFETCH(int, count);
     QFETCH(qint64, expected);
-    QCOMPARE(Lumvar->N->CopyInt(s, index, count), expected);
+    QCOMPARE(N.CopyInt(s, index, count), expected);
 }
 
 void tst_Numbers::formatReal_data()
@@ -337,9 +310,9 @@ void tst_Numbers::formatReal()
     QFETCH(int, k);
     QFETCH(QString, expected);
     platform::setDecimalSeparatorOverride(sep);
-    QCOMPARE(Lumvar->N->FormatReal(r, quint8(k)), expected);
+    QCOMPARE(N.FormatReal(r, quint8(k)), expected);
     // The text form reads either separator.
-    QCOMPARE(Lumvar->N->FormatReal(QString::number(r, 'f', 6), quint8(k)), expected);
+    QCOMPARE(N.FormatReal(QString::number(r, 'f', 6), quint8(k)), expected);
 }
 
 void tst_Numbers::formatPercent_data()
@@ -365,8 +338,8 @@ void tst_Numbers::formatPercent()
     QFETCH(int, count);
     QFETCH(QString, expected);
     platform::setDecimalSeparatorOverride(sep);
-    QCOMPARE(Lumvar->N->FormatPercent(r, quint8(count)), expected);
-    QCOMPARE(Lumvar->N->FormatPercent(r, 100.0, quint8(count)), expected);
+    QCOMPARE(N.FormatPercent(r, quint8(count)), expected);
+    QCOMPARE(N.FormatPercent(r, 100.0, quint8(count)), expected);
 }
 
 void tst_Numbers::intToStrGroup_data()
@@ -393,29 +366,29 @@ void tst_Numbers::intToStrGroup()
 {
     QFETCH(QString, n);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->N->IntToStrGroup(n), expected);
+    QCOMPARE(N.IntToStrGroup(n), expected);
     bool isNumber = false;
     const qint64 v = n.toLongLong(&isNumber);
     if (isNumber)
-        QCOMPARE(Lumvar->N->IntToStrGroup(v), expected);
+        QCOMPARE(N.IntToStrGroup(v), expected);
 }
 
 void tst_Numbers::intToStrLen()
 {
-    QCOMPARE(Lumvar->N->IntToStrLen(7, 3), QStringLiteral("007"));
-    QCOMPARE(Lumvar->N->IntToStrLen(1234, 2), QStringLiteral("1234"));
-    QCOMPARE(Lumvar->N->IntToStrLen(-5, 4), QStringLiteral("00-5"));
-    QCOMPARE(Lumvar->N->IntToStrLen(7, QStringLiteral("3 шт.")), QStringLiteral("007"));
+    QCOMPARE(N.IntToStrLen(7, 3), QStringLiteral("007"));
+    QCOMPARE(N.IntToStrLen(1234, 2), QStringLiteral("1234"));
+    QCOMPARE(N.IntToStrLen(-5, 4), QStringLiteral("00-5"));
+    QCOMPARE(N.IntToStrLen(7, QStringLiteral("3 шт.")), QStringLiteral("007"));
     // Only the low byte of the length counts: 258 is 2.
-    QCOMPARE(Lumvar->N->IntToStrLen(7, QStringLiteral("258")), QStringLiteral("07"));
-    QCOMPARE(Lumvar->N->IntToStrLen(QStringLiteral("№ 42"), 5), QStringLiteral("00042"));
+    QCOMPARE(N.IntToStrLen(7, QStringLiteral("258")), QStringLiteral("07"));
+    QCOMPARE(N.IntToStrLen(QStringLiteral("№ 42"), 5), QStringLiteral("00042"));
 }
 
 void tst_Numbers::numberLength()
 {
-    QCOMPARE(Lumvar->N->NumberLength(-100), 4);
-    QCOMPARE(Lumvar->N->NumberLength(0), 1);
-    QCOMPARE(Lumvar->N->NumberLength(std::numeric_limits<qint64>::min()), 20);
+    QCOMPARE(N.NumberLength(-100), 4);
+    QCOMPARE(N.NumberLength(0), 1);
+    QCOMPARE(N.NumberLength(std::numeric_limits<qint64>::min()), 20);
 }
 
 QTEST_MAIN(tst_Numbers)

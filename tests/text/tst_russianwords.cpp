@@ -1,6 +1,7 @@
+#include "lumvar/text/nnumber.h"
+#include "lumvar/text/nstring.h"
 #include "lumvar/text/numberwords.h"
 #include "platform/os/random.h"
-#include "testsupport.h"
 
 #include <QSet>
 #include <QTest>
@@ -12,8 +13,6 @@ class tst_RussianWords : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
     void numberWords_data();
     void numberWords();
     void numberWordsNeverSayZeroInside();
@@ -36,18 +35,9 @@ private Q_SLOTS:
     void wordRandomCoversItsAlphabet();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NNumber N;
+    NString S;
 };
-
-void tst_RussianWords::initTestCase()
-{
-    fx = std::make_unique<LumvarFixture>();
-}
-
-void tst_RussianWords::cleanupTestCase()
-{
-    fx.reset();
-}
 
 void tst_RussianWords::numberWords_data()
 {
@@ -83,13 +73,13 @@ void tst_RussianWords::numberWords()
 {
     QFETCH(qint64, n);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->N->NumberWords(n), expected);
+    QCOMPARE(N.NumberWords(n), expected);
 }
 
 void tst_RussianWords::numberWordsNeverSayZeroInside()
 {
     for (qint64 n : {qint64(1000000), qint64(1000000000000000000LL), qint64(5000005)}) {
-        const QString w = Lumvar->N->NumberWords(n);
+        const QString w = N.NumberWords(n);
         QVERIFY2(!w.contains(NumberWordUnits[0]) && !w.contains(QStringLiteral("  ")) && w == w.trimmed(),
                  qPrintable(w));
     }
@@ -119,16 +109,15 @@ void tst_RussianWords::declension()
 {
     QFETCH(qint64, n);
     QFETCH(QString, expected);
-    QCOMPARE(
-        Lumvar->S->DeclensionNouns(n, QStringLiteral("ошибку"), QStringLiteral("ошибки"), QStringLiteral("ошибок")),
-        expected);
+    QCOMPARE(S.DeclensionNouns(n, QStringLiteral("ошибку"), QStringLiteral("ошибки"), QStringLiteral("ошибок")),
+             expected);
 }
 
 void tst_RussianWords::declensionFromText()
 {
     // The number shown is the value read, not the text given.
-    QCOMPARE(Lumvar->S->DeclensionNouns(QStringLiteral(" 2 шт."), QStringLiteral("день"), QStringLiteral("дня"),
-                                        QStringLiteral("дней")),
+    QCOMPARE(S.DeclensionNouns(QStringLiteral(" 2 шт."), QStringLiteral("день"), QStringLiteral("дня"),
+                               QStringLiteral("дней")),
              QStringLiteral("2 дня"));
 }
 
@@ -154,14 +143,14 @@ void tst_RussianWords::translit()
     QFETCH(QString, text);
     QFETCH(bool, en);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->S->TranslitRuEn(text, en), expected);
+    QCOMPARE(S.TranslitRuEn(text, en), expected);
 }
 
 void tst_RussianWords::translitRoundTrip()
 {
     // Every letter whose Latin form is unambiguous comes back.
     const QString word = QStringLiteral("съешь же ещё этих мягких французских булок");
-    QCOMPARE(Lumvar->S->TranslitRuEn(Lumvar->S->TranslitRuEn(word, true), false), word);
+    QCOMPARE(S.TranslitRuEn(S.TranslitRuEn(word, true), false), word);
 }
 
 void tst_RussianWords::translitChar_data()
@@ -187,14 +176,14 @@ void tst_RussianWords::translitChar()
 {
     QFETCH(QChar, c);
     QFETCH(int, expected);
-    QCOMPARE(int(Lumvar->S->TranslitChar(c)), expected);
+    QCOMPARE(int(S.TranslitChar(c)), expected);
 }
 
 void tst_RussianWords::translitString()
 {
-    QVERIFY(Lumvar->S->TranslitString(QStringLiteral("abc 1"), Num));
-    QVERIFY(!Lumvar->S->TranslitString(QStringLiteral("abc"), Ru));
-    QVERIFY(!Lumvar->S->TranslitString(QString(), Sym));
+    QVERIFY(S.TranslitString(QStringLiteral("abc 1"), Num));
+    QVERIFY(!S.TranslitString(QStringLiteral("abc"), Ru));
+    QVERIFY(!S.TranslitString(QString(), Sym));
 }
 
 void tst_RussianWords::convertRuEn_data()
@@ -217,7 +206,7 @@ void tst_RussianWords::convertRuEn()
     QFETCH(QString, text);
     QFETCH(bool, en);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->S->ConvertRuEn(text, en), expected);
+    QCOMPARE(S.ConvertRuEn(text, en), expected);
 }
 
 void tst_RussianWords::convertRuEnWholeKeyboard()
@@ -225,9 +214,9 @@ void tst_RussianWords::convertRuEnWholeKeyboard()
     // Every key of both tables there and back: the replacement chain never
     // feeds a character into a later pair.
     const QString russian = QStringLiteral("йцукенгшщзфывапролдячсмитьхъжэбюё?.,\"№;:ХЪЖЭБЮЁ");
-    const QString english = Lumvar->S->ConvertRuEn(russian, true);
+    const QString english = S.ConvertRuEn(russian, true);
     QCOMPARE(english, QStringLiteral("qwertyuiopasdfghjklzxcvbnm[];',.`&/?@#$^{}:\"<>~"));
-    QCOMPARE(Lumvar->S->ConvertRuEn(english, false), russian);
+    QCOMPARE(S.ConvertRuEn(english, false), russian);
 }
 
 void tst_RussianWords::keyShift_data()
@@ -248,7 +237,7 @@ void tst_RussianWords::keyShift()
     QFETCH(QString, text);
     QFETCH(int, layout);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->S->KeyShift(text, TTranslit(layout)), expected);
+    QCOMPARE(S.KeyShift(text, TTranslit(layout)), expected);
 }
 
 void tst_RussianWords::wordRandom_data()
@@ -276,18 +265,18 @@ void tst_RussianWords::wordRandom()
     QFETCH(bool, eng);
     QFETCH(bool, num);
     QFETCH(QString, alphabet);
-    const QString w = Lumvar->S->WordRandom(8, propis, rus, eng, num);
+    const QString w = S.WordRandom(8, propis, rus, eng, num);
     QCOMPARE(w.size(), alphabet.isEmpty() ? 0 : 8);
     for (QChar c : w)
         QVERIFY2(alphabet.contains(c), qPrintable(w));
-    QCOMPARE(Lumvar->S->WordRandom(0, propis, rus, eng, num), QString());
-    QCOMPARE(Lumvar->S->WordRandom(-3, propis, rus, eng, num), QString());
+    QCOMPARE(S.WordRandom(0, propis, rus, eng, num), QString());
+    QCOMPARE(S.WordRandom(-3, propis, rus, eng, num), QString());
 }
 
 void tst_RussianWords::wordRandomCoversItsAlphabet()
 {
     platform::randomize();
-    const QString w = Lumvar->S->WordRandom(20000, true, true, true, true);
+    const QString w = S.WordRandom(20000, true, true, true, true);
     const QSet<QChar> seen(w.begin(), w.end());
     // 10 digits + 2 x 26 Latin + 2 x 32 Cyrillic; none of Ё/ё.
     QCOMPARE(seen.size(), 126);

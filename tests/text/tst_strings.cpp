@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "lumvar/text/nstring.h"
 
 #include <QTest>
 
@@ -9,8 +9,6 @@ class tst_Strings : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
     void stringReplace_data();
     void stringReplace();
     void caseRange_data();
@@ -41,18 +39,8 @@ private Q_SLOTS:
     void entities();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NString S;
 };
-
-void tst_Strings::initTestCase()
-{
-    fx = std::make_unique<LumvarFixture>();
-}
-
-void tst_Strings::cleanupTestCase()
-{
-    fx.reset();
-}
 
 void tst_Strings::stringReplace_data()
 {
@@ -110,7 +98,7 @@ void tst_Strings::stringReplace()
     QFETCH(bool, regOld);
     QFETCH(bool, regNew);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->S->StringReplace(s, oldPattern, newPattern, regOld, regNew), expected);
+    QCOMPARE(S.StringReplace(s, oldPattern, newPattern, regOld, regNew), expected);
 }
 
 void tst_Strings::caseRange_data()
@@ -143,30 +131,29 @@ void tst_Strings::caseRange()
     QFETCH(int, i2);
     QFETCH(QString, lower);
     QFETCH(QString, upper);
-    QCOMPARE(Lumvar->S->AnsiLowerCase(s, i1, i2), lower);
-    QCOMPARE(Lumvar->S->AnsiUpperCase(s, i1, i2), upper);
+    QCOMPARE(S.AnsiLowerCase(s, i1, i2), lower);
+    QCOMPARE(S.AnsiUpperCase(s, i1, i2), upper);
 }
 
 void tst_Strings::letterClasses()
 {
-    NString *S = Lumvar->S;
     for (QChar c : QStringLiteral("AZАЯЁ")) {
-        QVERIFY(S->RegistrCharUpper(c));
-        QVERIFY(!S->RegistrCharLower(c));
+        QVERIFY(S.RegistrCharUpper(c));
+        QVERIFY(!S.RegistrCharLower(c));
     }
     for (QChar c : QStringLiteral("azаяё")) {
-        QVERIFY(S->RegistrCharLower(c));
-        QVERIFY(!S->RegistrCharUpper(c));
+        QVERIFY(S.RegistrCharLower(c));
+        QVERIFY(!S.RegistrCharUpper(c));
     }
     // Neighbours of the ranges and letters of other alphabets are not letters here.
     for (QChar c : QStringLiteral("@[`{ЀЏѐџÄäΩω5 ")) {
-        QVERIFY2(!S->RegistrCharUpper(c) && !S->RegistrCharLower(c), qPrintable(QString(c)));
+        QVERIFY2(!S.RegistrCharUpper(c) && !S.RegistrCharLower(c), qPrintable(QString(c)));
     }
-    QVERIFY(S->RegistrStringUpper(QStringLiteral("12 Ё")));
-    QVERIFY(!S->RegistrStringUpper(QStringLiteral("12 ё")));
-    QVERIFY(S->RegistrStringLower(QStringLiteral("ABc")));
-    QVERIFY(!S->RegistrStringLower(QString()));
-    QVERIFY(!S->RegistrStringUpper(QString()));
+    QVERIFY(S.RegistrStringUpper(QStringLiteral("12 Ё")));
+    QVERIFY(!S.RegistrStringUpper(QStringLiteral("12 ё")));
+    QVERIFY(S.RegistrStringLower(QStringLiteral("ABc")));
+    QVERIFY(!S.RegistrStringLower(QString()));
+    QVERIFY(!S.RegistrStringUpper(QString()));
 }
 
 void tst_Strings::samePos_data()
@@ -195,7 +182,7 @@ void tst_Strings::samePos()
     QFETCH(QString, s0);
     QFETCH(QString, s1);
     QFETCH(bool, expected);
-    QCOMPARE(Lumvar->S->SamePos(s0, s1), expected);
+    QCOMPARE(S.SamePos(s0, s1), expected);
 }
 
 void tst_Strings::strToColor_data()
@@ -222,7 +209,7 @@ void tst_Strings::strToColor()
     QFETCH(QString, s);
     QFETCH(bool, rgb);
     QFETCH(uint, expected);
-    QCOMPARE(Lumvar->S->StrToColor(s, rgb), TColor(expected));
+    QCOMPARE(S.StrToColor(s, rgb), TColor(expected));
 }
 
 void tst_Strings::colorToStr_data()
@@ -247,7 +234,7 @@ void tst_Strings::colorToStr()
     QFETCH(QString, prefix);
     QFETCH(bool, rgb);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->S->ColorToStr(TColor(color), text, prefix, rgb), expected);
+    QCOMPARE(S.ColorToStr(TColor(color), text, prefix, rgb), expected);
 }
 
 void tst_Strings::colorRoundTrip()
@@ -256,7 +243,7 @@ void tst_Strings::colorRoundTrip()
     // whose text holds no name come back through StrToColor unchanged.
     for (TColor c : {TColor(0x123456), TColor(0x0102F3), TColor(0x999999)}) {
         for (bool rgb : {true, false})
-            QCOMPARE(Lumvar->S->StrToColor(Lumvar->S->ColorToStr(c, false, QStringLiteral("#"), rgb), rgb), c);
+            QCOMPARE(S.StrToColor(S.ColorToStr(c, false, QStringLiteral("#"), rgb), rgb), c);
     }
 }
 
@@ -283,12 +270,11 @@ void tst_Strings::codes()
 {
     QFETCH(QString, code);
     QFETCH(QString, text);
-    QCOMPARE(Lumvar->S->CodeToStr(code), text);
+    QCOMPARE(S.CodeToStr(code), text);
 }
 
 void tst_Strings::consolePage()
 {
-    NString *S = Lumvar->S;
     // The whole map both ways: every listed 866 code lands on its 1251 code.
     QString dos;
     QString win;
@@ -302,16 +288,16 @@ void tst_Strings::consolePage()
     }
     dos += QString::fromUtf16(u"\u00F0\u00F1\u00F8");
     win += QString::fromUtf16(u"\u00A8\u00B8\u00B0");
-    QCOMPARE(S->CmdToStr(dos), win);
-    QCOMPARE(S->StrToCmd(win), dos);
+    QCOMPARE(S.CmdToStr(dos), win);
+    QCOMPARE(S.StrToCmd(win), dos);
     // Unlisted codes stay, in both directions.
-    QCOMPARE(S->CmdToStr(QString::fromUtf16(u"Az09 \u00B1\u00F5")), QString::fromUtf16(u"Az09 \u00B1\u00F5"));
-    QCOMPARE(S->StrToCmd(QString::fromUtf16(u"Az09 \u00A9\u0416")), QString::fromUtf16(u"Az09 \u00A9\u0416"));
+    QCOMPARE(S.CmdToStr(QString::fromUtf16(u"Az09 \u00B1\u00F5")), QString::fromUtf16(u"Az09 \u00B1\u00F5"));
+    QCOMPARE(S.StrToCmd(QString::fromUtf16(u"Az09 \u00A9\u0416")), QString::fromUtf16(u"Az09 \u00A9\u0416"));
     // Encoding reads back for any code unit.
     const QString text = QString::fromUtf16(u"AЖ\u0000\uFFFF");
-    QCOMPARE(S->StrToCode(QStringLiteral("AB"), 3), QStringLiteral("#065#066"));
-    QCOMPARE(S->StrToCode(QStringLiteral("AB"), 0), QStringLiteral("#65#66"));
-    QCOMPARE(S->CodeToStr(S->StrToCode(text, 5)), text);
+    QCOMPARE(S.StrToCode(QStringLiteral("AB"), 3), QStringLiteral("#065#066"));
+    QCOMPARE(S.StrToCode(QStringLiteral("AB"), 0), QStringLiteral("#65#66"));
+    QCOMPARE(S.CodeToStr(S.StrToCode(text, 5)), text);
 }
 
 void tst_Strings::copyDeleteWalksAList()
@@ -319,10 +305,10 @@ void tst_Strings::copyDeleteWalksAList()
     QString s = QStringLiteral("a;;bc;");
     QStringList fields;
     while (!s.isEmpty())
-        fields << Lumvar->S->CopyDelete(s, u';');
+        fields << S.CopyDelete(s, u';');
     QCOMPARE(fields, QStringList({"a", "", "bc"}));
     s = QStringLiteral("last");
-    QCOMPARE(Lumvar->S->CopyDelete(s, u';'), QStringLiteral("last"));
+    QCOMPARE(S.CopyDelete(s, u';'), QStringLiteral("last"));
     QCOMPARE(s, QString());
 }
 
@@ -344,7 +330,7 @@ void tst_Strings::copyI()
     QFETCH(int, i1);
     QFETCH(int, i2);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->S->CopyI(QStringLiteral("abcdef"), i1, i2), expected);
+    QCOMPARE(S.CopyI(QStringLiteral("abcdef"), i1, i2), expected);
 }
 
 void tst_Strings::deleteInsert_data()
@@ -373,7 +359,7 @@ void tst_Strings::deleteInsert()
     QFETCH(int, index);
     QFETCH(int, len);
     QFETCH(QString, expected);
-    Lumvar->S->DeleteInsert(sub, s, index, len);
+    S.DeleteInsert(sub, s, index, len);
     QCOMPARE(s, expected);
 }
 
@@ -396,7 +382,7 @@ void tst_Strings::posN()
     QFETCH(int, index);
     QFETCH(QString, sub);
     QFETCH(int, expected);
-    QCOMPARE(Lumvar->S->PosN(index, sub, QStringLiteral("abcab")), expected);
+    QCOMPARE(S.PosN(index, sub, QStringLiteral("abcab")), expected);
 }
 
 void tst_Strings::stringLength_data()
@@ -419,25 +405,24 @@ void tst_Strings::stringLength()
     QFETCH(int, len);
     QFETCH(int, align);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->S->StringLength(s, len, u'*', TAlignment(align)), expected);
+    QCOMPARE(S.StringLength(s, len, u'*', TAlignment(align)), expected);
 }
 
 void tst_Strings::trims()
 {
-    NString *S = Lumvar->S;
-    QCOMPARE(S->TrimSym(QStringLiteral("--a-b--"), u'-'), QStringLiteral("a-b"));
-    QCOMPARE(S->TrimLeftSym(QStringLiteral("--a-"), u'-'), QStringLiteral("a-"));
-    QCOMPARE(S->TrimRightSym(QStringLiteral("-a--"), u'-'), QStringLiteral("-a"));
-    QCOMPARE(S->TrimSym(QStringLiteral(" -a- "), u'-'), QStringLiteral(" -a- "));
-    QCOMPARE(S->TrimSym(QStringLiteral("----"), u'-'), QString());
+    QCOMPARE(S.TrimSym(QStringLiteral("--a-b--"), u'-'), QStringLiteral("a-b"));
+    QCOMPARE(S.TrimLeftSym(QStringLiteral("--a-"), u'-'), QStringLiteral("a-"));
+    QCOMPARE(S.TrimRightSym(QStringLiteral("-a--"), u'-'), QStringLiteral("-a"));
+    QCOMPARE(S.TrimSym(QStringLiteral(" -a- "), u'-'), QStringLiteral(" -a- "));
+    QCOMPARE(S.TrimSym(QStringLiteral("----"), u'-'), QString());
 }
 
 void tst_Strings::symbolDeleteAndPalindrome()
 {
-    QCOMPARE(Lumvar->S->SymbolDelete(QStringLiteral("AbcABCabc"), QStringLiteral("abc")), QString());
-    QCOMPARE(Lumvar->S->SymbolDelete(QStringLiteral("a.b.c"), QStringLiteral(".")), QStringLiteral("abc"));
-    QCOMPARE(Lumvar->S->Palindrome(QStringLiteral("Абв1")), QStringLiteral("1вбА"));
-    QCOMPARE(Lumvar->S->Palindrome(QString()), QString());
+    QCOMPARE(S.SymbolDelete(QStringLiteral("AbcABCabc"), QStringLiteral("abc")), QString());
+    QCOMPARE(S.SymbolDelete(QStringLiteral("a.b.c"), QStringLiteral(".")), QStringLiteral("abc"));
+    QCOMPARE(S.Palindrome(QStringLiteral("Абв1")), QStringLiteral("1вбА"));
+    QCOMPARE(S.Palindrome(QString()), QString());
 }
 
 void tst_Strings::entities_data()
@@ -461,7 +446,7 @@ void tst_Strings::entities()
 {
     QFETCH(QString, s);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->S->Utf8ToAnsiSym(s), expected);
+    QCOMPARE(S.Utf8ToAnsiSym(s), expected);
 }
 
 QTEST_MAIN(tst_Strings)

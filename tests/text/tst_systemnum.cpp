@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "lumvar/text/nnumber.h"
 
 #include <QTest>
 
@@ -10,8 +10,6 @@ class tst_SystemNum : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
     void toBase_data();
     void toBase();
     void complement_data();
@@ -33,18 +31,8 @@ private Q_SLOTS:
     void shorthands();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NNumber N;
 };
-
-void tst_SystemNum::initTestCase()
-{
-    fx = std::make_unique<LumvarFixture>();
-}
-
-void tst_SystemNum::cleanupTestCase()
-{
-    fx.reset();
-}
 
 void tst_SystemNum::toBase_data()
 {
@@ -66,7 +54,7 @@ void tst_SystemNum::toBase()
     QFETCH(qint64, n);
     QFETCH(int, b);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->N->SystemNum10toB(n, quint8(b)), expected);
+    QCOMPARE(N.SystemNum10toB(n, quint8(b)), expected);
 }
 
 void tst_SystemNum::complement_data()
@@ -92,7 +80,7 @@ void tst_SystemNum::complement()
     QFETCH(qint64, n);
     QFETCH(int, b);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->N->SystemNumN10toB(n, quint8(b)), expected);
+    QCOMPARE(N.SystemNumN10toB(n, quint8(b)), expected);
 }
 
 // What the complement writer produces, the complement reader must give back,
@@ -121,13 +109,13 @@ void tst_SystemNum::complementRoundTrip()
         if (b == 3)
             continue; // too few digits per byte for the whole range; see below
         for (qint64 v : values) {
-            const QString text = Lumvar->N->SystemNumN10toB(v, quint8(b));
-            QVERIFY2(Lumvar->N->SystemNumNAto10(text, quint8(b)) == v,
+            const QString text = N.SystemNumN10toB(v, quint8(b));
+            QVERIFY2(N.SystemNumNAto10(text, quint8(b)) == v,
                      qPrintable(QStringLiteral("base %1 value %2 text %3").arg(b).arg(v).arg(text)));
         }
     }
     for (qint64 v : {qint64(-1), qint64(-115), qint64(127), qint64(-26281), qint64(-1339300753), qint64(5)})
-        QCOMPARE(Lumvar->N->SystemNumNAto10(Lumvar->N->SystemNumN10toB(v, 3), 3), v);
+        QCOMPARE(N.SystemNumNAto10(N.SystemNumN10toB(v, 3), 3), v);
 }
 
 void tst_SystemNum::real_data()
@@ -152,7 +140,7 @@ void tst_SystemNum::real()
     QFETCH(int, b);
     QFETCH(int, c);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->N->SystemNum10toB(n, quint8(b), quint8(c)), expected);
+    QCOMPARE(N.SystemNum10toB(n, quint8(b), quint8(c)), expected);
 }
 
 void tst_SystemNum::fraction_data()
@@ -183,7 +171,7 @@ void tst_SystemNum::fraction()
     QFETCH(int, b);
     QFETCH(int, c);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->N->SystemNum10toB(num, den, quint8(b), quint8(c)), expected);
+    QCOMPARE(N.SystemNum10toB(num, den, quint8(b), quint8(c)), expected);
 }
 
 void tst_SystemNum::fromBase_data()
@@ -210,7 +198,7 @@ void tst_SystemNum::fromBase()
     QFETCH(QString, s);
     QFETCH(int, a);
     QFETCH(qint64, expected);
-    QCOMPARE(Lumvar->N->SystemNumAto10(s, quint8(a)), expected);
+    QCOMPARE(N.SystemNumAto10(s, quint8(a)), expected);
 }
 
 void tst_SystemNum::fromComplement_data()
@@ -241,7 +229,7 @@ void tst_SystemNum::fromComplement()
     QFETCH(QString, s);
     QFETCH(int, a);
     QFETCH(qint64, expected);
-    QCOMPARE(Lumvar->N->SystemNumNAto10(s, quint8(a)), expected);
+    QCOMPARE(N.SystemNumNAto10(s, quint8(a)), expected);
 }
 
 void tst_SystemNum::realFromBase_data()
@@ -262,7 +250,7 @@ void tst_SystemNum::realFromBase()
     QFETCH(QString, s);
     QFETCH(int, a);
     QFETCH(double, expected);
-    const double got = Lumvar->N->SystemNumRAto10(s, quint8(a));
+    const double got = N.SystemNumRAto10(s, quint8(a));
     QVERIFY2(std::abs(got - expected) < 1e-9, qPrintable(QString::number(got, 'g', 17)));
 }
 
@@ -284,31 +272,31 @@ void tst_SystemNum::baseToBase()
     QFETCH(int, a);
     QFETCH(int, b);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->N->SystemNumAtoB(s, quint8(a), quint8(b)), expected);
+    QCOMPARE(N.SystemNumAtoB(s, quint8(a), quint8(b)), expected);
 }
 
 void tst_SystemNum::invalidBases()
 {
     for (int b : {0, 1, 37, 255}) {
         const quint8 base = quint8(b);
-        QCOMPARE(Lumvar->N->SystemNum10toB(qint64(5), base), QString());
-        QCOMPARE(Lumvar->N->SystemNumN10toB(-5, base), QString());
-        QCOMPARE(Lumvar->N->SystemNum10toB(2.5, base, 2), QString());
-        QCOMPARE(Lumvar->N->SystemNum10toB(1, 3, base, 2), QString());
-        QCOMPARE(Lumvar->N->SystemNumAto10(QStringLiteral("11"), base), qint64(0));
-        QCOMPARE(Lumvar->N->SystemNumNAto10(QStringLiteral("11"), base), qint64(0));
-        QCOMPARE(Lumvar->N->SystemNumRAto10(QStringLiteral("1,1"), base), 0.0);
-        QCOMPARE(Lumvar->N->SystemNumAtoB(QStringLiteral("11"), base, 10), QString());
-        QCOMPARE(Lumvar->N->SystemNumAtoB(QStringLiteral("11"), 10, base), QString());
+        QCOMPARE(N.SystemNum10toB(qint64(5), base), QString());
+        QCOMPARE(N.SystemNumN10toB(-5, base), QString());
+        QCOMPARE(N.SystemNum10toB(2.5, base, 2), QString());
+        QCOMPARE(N.SystemNum10toB(1, 3, base, 2), QString());
+        QCOMPARE(N.SystemNumAto10(QStringLiteral("11"), base), qint64(0));
+        QCOMPARE(N.SystemNumNAto10(QStringLiteral("11"), base), qint64(0));
+        QCOMPARE(N.SystemNumRAto10(QStringLiteral("1,1"), base), 0.0);
+        QCOMPARE(N.SystemNumAtoB(QStringLiteral("11"), base, 10), QString());
+        QCOMPARE(N.SystemNumAtoB(QStringLiteral("11"), 10, base), QString());
     }
 }
 
 void tst_SystemNum::shorthands()
 {
-    QCOMPARE(Lumvar->N->SystemNum10to2(5), QStringLiteral("101"));
-    QCOMPARE(Lumvar->N->SystemNum10to16(-2), QStringLiteral("FE"));
-    QCOMPARE(Lumvar->N->SystemNum2to10(QStringLiteral("1111")), qint64(15));
-    QCOMPARE(Lumvar->N->SystemNum16to10(QStringLiteral("7fffffffffffffff")), std::numeric_limits<qint64>::max());
+    QCOMPARE(N.SystemNum10to2(5), QStringLiteral("101"));
+    QCOMPARE(N.SystemNum10to16(-2), QStringLiteral("FE"));
+    QCOMPARE(N.SystemNum2to10(QStringLiteral("1111")), qint64(15));
+    QCOMPARE(N.SystemNum16to10(QStringLiteral("7fffffffffffffff")), std::numeric_limits<qint64>::max());
 }
 
 QTEST_MAIN(tst_SystemNum)

@@ -1,5 +1,7 @@
+#include "notices.h"
 #include "platform/os/locale.h"
 #include "testsupport.h"
+#include "textsource.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,9 +18,13 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
+    void arrayOf();
+    void charInSet_data();
+    void charInSet();
     void affiliation();
     void affiliationRange_data();
     void affiliationRange();
+    void affiliationRangeFuzz();
     void byteTo();
     void byteAuto_data();
     void byteAuto();
@@ -48,6 +54,74 @@ void tst_Helpers::cleanupTestCase()
 void tst_Helpers::cleanup()
 {
     platform::setDecimalSeparatorOverride(u',');
+}
+
+void tst_Helpers::arrayOf()
+{
+    // Every overload: inside, both edges, just outside each edge, empty.
+    const QList<int> ints{10, 20, 30};
+    QCOMPARE(Lumvar->ArrayOf(ints, 0, -1), 10);
+    QCOMPARE(Lumvar->ArrayOf(ints, 2, -1), 30);
+    QCOMPARE(Lumvar->ArrayOf(ints, 3, -1), -1);
+    QCOMPARE(Lumvar->ArrayOf(ints, -1, -1), -1);
+    QCOMPARE(Lumvar->ArrayOf(QList<int>(), 0, 7), 7);
+    QCOMPARE(Lumvar->ArrayOf(QList<int>(), -1, 7), 7);
+
+    const QList<bool> bools{true, false};
+    QCOMPARE(Lumvar->ArrayOf(bools, 0, false), true);
+    QCOMPARE(Lumvar->ArrayOf(bools, 1, true), false);
+    QCOMPARE(Lumvar->ArrayOf(bools, 2, true), true);
+    QCOMPARE(Lumvar->ArrayOf(QList<bool>(), 0, true), true);
+
+    const QList<QChar> chars{u'x', u'Ж'};
+    QCOMPARE(Lumvar->ArrayOf(chars, 1, u'?'), QChar(u'Ж'));
+    QCOMPARE(Lumvar->ArrayOf(chars, -1, u'?'), QChar(u'?'));
+    QCOMPARE(Lumvar->ArrayOf(QList<QChar>(), 0, u'?'), QChar(u'?'));
+
+    const QStringList strings{"a", ""};
+    QCOMPARE(Lumvar->ArrayOf(strings, 0, QStringLiteral("d")), QStringLiteral("a"));
+    QCOMPARE(Lumvar->ArrayOf(strings, 1, QStringLiteral("d")), QString());
+    QCOMPARE(Lumvar->ArrayOf(strings, 2, QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(Lumvar->ArrayOf(QStringList(), 0, QStringLiteral("d")), QStringLiteral("d"));
+
+    QString called;
+    const QList<TNotifyEvent> events{[&](QObject *) { called = "first"; }, TNotifyEvent()};
+    const TNotifyEvent fallback = [&](QObject *) { called = "fallback"; };
+    Lumvar->ArrayOf(events, 0, fallback)(nullptr);
+    QCOMPARE(called, QStringLiteral("first"));
+    QVERIFY(!Lumvar->ArrayOf(events, 1, fallback));
+    Lumvar->ArrayOf(events, 2, fallback)(nullptr);
+    QCOMPARE(called, QStringLiteral("fallback"));
+    Lumvar->ArrayOf(QList<TNotifyEvent>(), -1, fallback)(nullptr);
+    QCOMPARE(called, QStringLiteral("fallback"));
+}
+
+void tst_Helpers::charInSet_data()
+{
+    QTest::addColumn<QChar>("c");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("member") << QChar(u'.') << true;
+    QTest::newRow("other member") << QChar(u',') << true;
+    QTest::newRow("not a member") << QChar(u'1') << false;
+    QTest::newRow("zero code") << QChar(u'\0') << false;
+    QTest::newRow("top 8-bit member") << QChar(0xFF) << true;
+    // Above 255 nothing is a member, whatever its low byte.
+    QTest::newRow("Ю has the low byte of .") << QChar(u'Ю') << false;
+    QTest::newRow("а has the low byte of 0") << QChar(u'а') << false;
+    QTest::newRow("prime has the low byte of 2") << QChar(u'′') << false;
+    QTest::newRow("U+01FF has the low byte of ÿ") << QChar(0x01FF) << false;
+}
+
+void tst_Helpers::charInSet()
+{
+    QFETCH(QChar, c);
+    QFETCH(bool, expected);
+    TSysCharSet set;
+    // Holds the low bytes of every wide character in the table.
+    for (const char m : {'.', ',', '0', '2'})
+        set.set(uchar(m));
+    set.set(0xFF);
+    QCOMPARE(Lumvar->CharInSet(c, set), expected);
 }
 
 void tst_Helpers::affiliation()
@@ -92,6 +166,18 @@ void tst_Helpers::affiliationRange()
     QFETCH(bool, expected);
     QCOMPARE(Lumvar->AffiliationRange(n, range), expected);
     QCOMPARE(Lumvar->AffiliationRange(QString::number(n), range), expected);
+}
+
+// A few thousand random range lists: the reader must return on each.
+void tst_Helpers::affiliationRangeFuzz()
+{
+    // A number too long to read is reported; keep such notices quiet.
+    Notices notices;
+    TextSource source(0x5eed0004u);
+    for (int round = 0; round < 3000; ++round) {
+        const QString s = source.next(round % 50 == 0 ? 400 : 40);
+        Lumvar->AffiliationRange(source.pick(2000) - 1000, s);
+    }
 }
 
 void tst_Helpers::byteTo()
