@@ -3,7 +3,6 @@
 #include "platform/widgets/sound.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -55,17 +54,6 @@ std::optional<platform::SystemSound> stockSound(TMsgDlgType type)
     return std::nullopt;
 }
 
-// The size an auto-sized label takes for the text when it wraps at `width`.
-// An empty text measures as one blank, so the label keeps a line's height.
-QSize wrappedTextSize(const QFont &font, const QString &text, int width)
-{
-    const QFontMetrics metrics(font);
-    const QString measured = text.isEmpty() ? QStringLiteral(" ") : text;
-    const QRect r = metrics.boundingRect(
-        QRect(0, 0, width, 1 << 24), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs, measured);
-    return r.size();
-}
-
 } // namespace
 
 quint8 TLumvar::Form01Message(const QString &Caption, const QString &SMS, const QString &Button1Caption,
@@ -108,14 +96,7 @@ quint8 TLumvar::Form01Message(const QString &Caption, const QString &SMS, const 
         image->setPixmap(form.style()->standardIcon(*icon, nullptr, &form).pixmap(32, 32));
     }
 
-    auto *label = new QLabel(&form);
-    label->setObjectName(QStringLiteral("Label1"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setText(SMS);
-    label->setGeometry(
-        QRect(QPoint(icon ? 48 : 8, 8), wrappedTextSize(label->font(), SMS, formlayout::LabelWrapWidth)));
+    const QLabel *label = formlayout::messageLabel(form, SMS, formlayout::LabelWrapWidth, icon ? 48 : 8);
 
     const int clientWidth = std::max(256, label->x() + label->width() + 8);
     int y = label->y() + label->height() + 8;

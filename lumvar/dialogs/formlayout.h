@@ -22,22 +22,24 @@ constexpr int MinListWidth = 400;
 constexpr int ResultOk = 1;
 constexpr int ResultCancel = 2;
 
-// A word-wrapped label at (8, 8) that wraps at `wrapWidth` and shrinks to
-// its text; an empty text keeps one line's height.
-inline QLabel *messageLabel(TFormN &form, const QString &text, int wrapWidth)
+// A word-wrapped label "Label1" at (left, 8) that wraps at `wrapWidth` and
+// shrinks to its text; an empty text keeps one line's height.
+inline QLabel *messageLabel(TFormN &form, const QString &text, int wrapWidth, int left = 8)
 {
     auto *label = new QLabel(&form);
     label->setObjectName(QStringLiteral("Label1"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(text);
     const QFontMetrics metrics(label->font());
     const QString measured = text.isEmpty() ? QStringLiteral(" ") : text;
-    const QRect r = metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 24),
-                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, measured);
+    const QRect r =
+        metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 24),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs, measured);
     const int width = std::min(wrapWidth, r.width() + 1);
     const int height = std::max(r.height(), label->heightForWidth(width));
-    label->setGeometry(8, 8, width, height);
+    label->setGeometry(left, 8, width, height);
     return label;
 }
 

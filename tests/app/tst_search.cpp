@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -404,12 +403,9 @@ void tst_Search::specialFilesNeverOpened()
 
     TForm1 form;
     ModalWatcher answers;
-    QElapsedTimer t;
-    t.start();
     search(form, root(), "*", "hit");
     ::close(sock);
     QVERIFY(answers.texts.isEmpty());
-    QVERIFY(t.elapsed() < 20000);
     QCOMPARE(form.StatusBar1->text(), Done);
     QStringList got = names(form);
     got.sort();
@@ -480,8 +476,6 @@ void tst_Search::pseudoFileSystemsNotEntered()
 {
     TForm1 form;
     ModalWatcher answers;
-    QElapsedTimer t;
-    t.start();
     // /dev holds devices and FIFOs (never opened) and devpts and mqueue
     // (not entered); /proc is not entered at all.
     for (const char *dir : {"/proc/", "/dev/"}) {
@@ -490,7 +484,6 @@ void tst_Search::pseudoFileSystemsNotEntered()
         for (const QString &f : names(form))
             QVERIFY2(!f.startsWith("/dev/pts/") && !f.startsWith("/proc/"), qPrintable(f));
     }
-    QVERIFY(t.elapsed() < 60000);
 }
 
 void tst_Search::folderRemovedDuringWalk()

@@ -126,3 +126,15 @@ frame_rect() {
     l=${l:-0} r=${r:-0} t=${t:-0} b=${b:-0}
     echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
+
+# search_for FOLDER MASK PHRASE: types the three fields, starting in the
+# folder box (Tab goes to the mask, then to the phrase), and presses Enter.
+search_for() {
+    xdotool key --window "$win" ctrl+a
+    xdotool type --window "$win" --delay 5 "$1"
+    xdotool key --window "$win" Tab ctrl+a
+    xdotool type --window "$win" --delay 5 "$2"
+    xdotool key --window "$win" Tab ctrl+a
+    xdotool type --window "$win" --delay 5 "$3"
+    xdotool key --window "$win" Return
+}

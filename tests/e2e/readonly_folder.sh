@@ -31,13 +31,7 @@ printf 'one line\r\n' >"$tree/a.txt"
 
 start_app "$app"
 [ -e "$XDG_DATA_HOME/quillomb" ] && fail "the data folder exists before anything was saved"
-xdotool key --window "$win" ctrl+a
-xdotool type --window "$win" --delay 5 "$tree"
-xdotool key --window "$win" Tab ctrl+a
-xdotool type --window "$win" --delay 5 '*.txt'
-xdotool key --window "$win" Tab ctrl+a
-xdotool type --window "$win" --delay 5 'line'
-xdotool key --window "$win" Return
+search_for "$tree" '*.txt' 'line'
 for i in $(seq 1 50); do [ -f "$history" ] && break; sleep 0.1; done
 [ -f "$history" ] || fail "no history under the data folder: $(ls -R "$E2E_TMP/data" 2>&1)"
 expected=$(printf '*.txt\r\nline\r\n%s/\r\n%s/\r\n' "$tree" "$tree")

@@ -16,18 +16,6 @@ printf 'world\n' >"$tree/sub/skipped.dat"
 
 start_app "$app"
 
-# search_for FOLDER MASK PHRASE: types the three fields, starting in the
-# folder box (Tab goes to the mask, then to the phrase), and presses Enter.
-search_for() {
-    xdotool key --window "$win" ctrl+a
-    xdotool type --window "$win" --delay 5 "$1"
-    xdotool key --window "$win" Tab ctrl+a
-    xdotool type --window "$win" --delay 5 "$2"
-    xdotool key --window "$win" Tab ctrl+a
-    xdotool type --window "$win" --delay 5 "$3"
-    xdotool key --window "$win" Return
-}
-
 # Focus starts in the folder box.
 search_for "$tree" '*.txt' 'World'
 sleep 1
@@ -59,10 +47,11 @@ expected=$(printf '*.txt\r\nWorld\r\n%s/\r\n%s/\r\n' "$tree" "$tree")
 [ "$(cat "$history")" = "$expected" ] || fail "history file is '$(cat -A "$history")'"
 pass "history file records mask, phrase and folder"
 
-# A search that takes long: close the window in the middle of it.
+# A search that takes long (a big tree that an ordinary user may read whole,
+# so no notice stands in the way): close the window in the middle of it.
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 xdotool mousemove --window "$win" 200 20 click 1
-search_for /usr '*' 'zq-no-such-phrase-qz'
+search_for /usr/lib '*' 'zq-no-such-phrase-qz'
 sleep 1.5
 kill -0 "$pid" 2>/dev/null || fail "program ended before it was closed"
 wmctrl -c Quillomb

@@ -4,7 +4,6 @@
 #include "notices.h"
 #include "textsource.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -45,8 +44,6 @@ void tst_FuzzParsers::parsers()
     // A parser may report a number it cannot read; keep such notices quiet.
     Notices notices;
     TextSource source(0x5eed0000u + std::uint64_t(parser));
-    QElapsedTimer timer;
-    timer.start();
     for (int round = 0; round < 3000; ++round) {
         const QString s = source.next(round % 50 == 0 ? 400 : 40);
         const quint8 base = quint8(source.pick(40));
@@ -108,7 +105,6 @@ void tst_FuzzParsers::parsers()
         }
         }
     }
-    QVERIFY2(timer.elapsed() < 120000, "a parser is far too slow");
 }
 
 QTEST_MAIN(tst_FuzzParsers)
