@@ -128,7 +128,7 @@ void TLumvar::FileListBoxObjects(TFileListBox *FileListBox, bool TypeDir) const
     if (!FileListBox)
         return;
     QString directory = FileListBox->directory();
-    F->DirSlash(directory, platform::PathDelim, true);
+    NFile().DirSlash(directory, platform::PathDelim, true);
     for (int i = FileListBox->count() - 1; i >= 0; --i) {
         QListWidgetItem *item = FileListBox->item(i);
         item->setIcon(QIcon(smallIcon(directory + item->text())));

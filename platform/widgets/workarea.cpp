@@ -22,6 +22,9 @@ QMargins marginsOf(const QWidget *w)
     return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
 }
 
+// Found by name: without Q_OBJECT a typed findChild would take any child for it.
+const QString KeeperName = QStringLiteral("platform::WorkAreaKeeper");
+
 // Watches one window: after it is exposed, the window system has framed it.
 class WorkAreaKeeper : public QObject
 {
@@ -31,6 +34,7 @@ public:
         , m_window(window)
         , m_shrink(shrink)
     {
+        setObjectName(KeeperName);
         window->installEventFilter(this);
     }
 
@@ -120,7 +124,7 @@ QRect fitInto(QRect outer, const QRect &area, bool shrink)
 
 void keepInWorkArea(QWidget *window, bool shrink)
 {
-    if (window && !window->findChild<WorkAreaKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+    if (window && !window->findChild<QObject *>(KeeperName, Qt::FindDirectChildrenOnly))
         new WorkAreaKeeper(window, shrink);
 }
 
