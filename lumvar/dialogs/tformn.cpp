@@ -53,6 +53,8 @@ int TFormN::showModal()
         else
             resize(fitted);
     }
+    // The kit sits below the root object and cannot reach the global one;
+    // placing a form needs none of its helper groups.
     TLumvar().FormPositionCenter(this);
     return exec();
 }
