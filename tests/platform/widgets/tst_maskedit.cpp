@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 using platform::MaskEdit;
@@ -133,7 +134,10 @@ void tst_MaskEdit::setText()
 
     MaskEdit e;
     e.setEditMask(mask);
+    // Fields that follow their text (the date picker's page) hear of every set, once.
+    QSignalSpy changed(&e, &QLineEdit::textChanged);
     e.setText(value);
+    QCOMPARE(changed.count(), 1);
     QCOMPARE(e.editText(), editText);
     QCOMPARE(e.text(), text);
 
