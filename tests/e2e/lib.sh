@@ -12,6 +12,8 @@ e2e_cleanup() {
     rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
+# A command that fails under set -e says which one it was.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "PASS: $*"; }
@@ -76,7 +78,7 @@ install_copy() {
 
 # focus_window ID: activates the window (or at least focuses it) and lets it settle.
 focus_window() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
     sleep 0.3
 }
 
@@ -92,7 +94,12 @@ start_app() {
 
 # close_app: closes the main window as the window manager's close box does.
 close_app() {
-    wmctrl -c Quillomb
+    # The window manager may still be busy with a dialog that just closed.
+    local i
+    for i in $(seq 1 25); do
+        wmctrl -c Quillomb 2>/dev/null && break
+        sleep 0.2
+    done
     wait_gone "$pid" 20 || fail "program did not end after its window was closed"
 }
 
