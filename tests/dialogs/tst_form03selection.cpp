@@ -153,9 +153,11 @@ std::unique_ptr<ModalDriver> drive(Shown &shown, Act act)
             break;
         case End::DoubleClick: {
             QVERIFY(list);
-            const QRect r = act.pick >= 0 ? list->visualItemRect(list->item(act.pick))
-                                          : QRect(QPoint(2, list->viewport()->height() - 3), QSize(1, 1));
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+            // Without a row to pick, the click lands in the strip below the last row.
+            const QPoint at = act.pick >= 0 ? list->visualItemRect(list->item(act.pick)).center()
+                                            : QPoint(2, list->viewport()->height() - 1);
+            QCOMPARE(list->indexAt(at).row(), act.pick);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             break;
         }
         }
