@@ -97,6 +97,31 @@ public:
     void KeyState(QList<bool> *Key, bool Value) const;
     void FileListBoxObjects(TFileListBox *FileListBox, bool TypeDir) const;
 
+    // --- Selection dialog --------------------------------------------------
+    // Types: 0 an editable drop-down "ComboBox", 1 a list box "ListBox", any
+    // other value no list at all (then only "Отмена" or the close box end it).
+    // A starting Text wins over the starting Index. After a refusal Index is
+    // -1 and Text empty. With Count1 a list of no or one element is answered
+    // without a window. List is split at Sep and ends at its first empty element.
+    void Form03Selection(quint8 Types, const QString &Caption, const QString &SMS, const TStringList &sl, int &Index,
+                         QString &Text, bool Count1) const;
+    void Form03Selection(quint8 Types, const QString &Caption, const QString &SMS, const QString &List, int &Index,
+                         QString &Text, QChar Sep, bool Count1) const;
+    int Form03SelectionIndex(quint8 Types, const QString &Caption, const QString &SMS, const TStringList &sl,
+                             int Index, const QString &Text, bool Count1) const;
+    int Form03SelectionIndex(quint8 Types, const QString &Caption, const QString &SMS, const QString &List, int Index,
+                             const QString &Text, QChar Sep, bool Count1) const;
+    // The element at the resulting index: empty for a typed text not in the list.
+    QString Form03SelectionString(quint8 Types, const QString &Caption, const QString &SMS, const TStringList &sl,
+                                  int Index, const QString &Text, bool Count1) const;
+    QString Form03SelectionString(quint8 Types, const QString &Caption, const QString &SMS, const QString &List,
+                                  int Index, const QString &Text, QChar Sep, bool Count1) const;
+    // The resulting text: for the drop-down whatever the user typed.
+    QString Form03SelectionText(quint8 Types, const QString &Caption, const QString &SMS, const TStringList &sl,
+                                int Index, const QString &Text, bool Count1) const;
+    QString Form03SelectionText(quint8 Types, const QString &Caption, const QString &SMS, const QString &List,
+                                int Index, const QString &Text, QChar Sep, bool Count1) const;
+
     // --- Check-list, list and tree dialogs ---------------------------------
     // The ticked items joined by Sep; empty when none is ticked or the dialog
     // is refused. Item i starts ticked when Checkeds has a true element i.
