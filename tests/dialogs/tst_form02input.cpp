@@ -545,15 +545,12 @@ void tst_Form02Input::browse()
 
     QString opened;
     int treeShown = 0;
-    QRect treeRect, inputRect;
     ModalDriver driver([&](QWidget *w) {
-        inputRect = w->frameGeometry();
         ModalDriver tree([&](QWidget *t) {
             auto *view = t->findChild<platform::ShellTreeView *>(QStringLiteral("ShellTreeView"));
             QVERIFY(view);
             ++treeShown;
             opened = view->path();
-            treeRect = t->frameGeometry();
             if (!select.isEmpty())
                 QVERIFY(view->setPath(abs(select)));
             finish(t, treeOk ? End::Ok : End::Cancel);
