@@ -82,6 +82,37 @@ public:
     void MessageBoxR(double chislo) const;
     void MessageBoxB(bool value) const;
 
+    // --- Input dialogs -----------------------------------------------------
+    // One row per element of the longest of SMS, MEditText and MEditMask (at
+    // least one): a prompt, a masked edit "FormMaskEdit"k and, where
+    // ButtonClick has a handler, a side button "FormButton"k. slInput is
+    // cleared, then gets every field's trimmed text after "OK". i1 is the
+    // field a file-browse handler fills (TFormN::i1).
+    void Form02Input(const QString &Caption, const QStringList &SMS, const QStringList &MEditText,
+                     const QStringList &MEditMask, const QList<QChar> &MPasswordChar, const QStringList &ButtonCaption,
+                     const QList<TNotifyEvent> &ButtonClick, TStringList &slInput, quint8 i1) const;
+    void Form02Input(const QString &Caption, const QStringList &SMS, const QStringList &MEditText,
+                     const QStringList &MEditMask, const QList<QChar> &MPasswordChar, TStringList &slInput) const;
+    void Form02Input(const QString &Caption, const QStringList &SMS, TStringList &slInput) const;
+    // One field; the trimmed text, empty after a refusal. A null PasswordChar
+    // shows the text.
+    QString Form02InputText(const QString &Caption, const QString &SMS, const QString &EditText,
+                            const QString &EditMask, QChar PasswordChar) const;
+    QString Form02InputPassword(const QString &Caption, const QString &SMS, const QString &EditText) const;
+    // The field read by NNumber::StrToInt, so a refusal gives what it gives for "".
+    qint64 Form02InputNumber(const QString &Caption, const QString &SMS, qint64 EditText) const;
+    // A person's name: first letter upper case, up to 22 more lower case.
+    QString Form02InputName(const QString &FIO) const;
+    // With a browse button "Обзор..." opening the folder or the file tree.
+    QString Form02InputDirName(const QString &Caption, const QString &SMS, const QString &EditText) const;
+    QString Form02InputFileName(const QString &Caption, const QString &SMS, const QString &EditText) const;
+    // A folder row and a file row (more rows for more SMS elements); the file
+    // browse starts at the folder row's text and fills the file row.
+    void Form02InputDirFileName(const QString &Caption, const QStringList &SMS, const QStringList &EditText,
+                                TStringList &slInput) const;
+    void Form02InputDirFileName(const QString &Caption, const QStringList &SMS, TStringList &slInput) const;
+    void Form02InputDirFileName(TStringList &slInput) const;
+
     // --- Dialog form base and form helpers ---------------------------------
     // The form class itself is TFormN (lumvar/dialogs/tformn.h). Forms are
     // placed against the primary screen's work area by their outer size.
