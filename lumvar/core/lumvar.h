@@ -138,8 +138,8 @@ public:
                          QString &Text, bool Count1) const;
     void Form03Selection(quint8 Types, const QString &Caption, const QString &SMS, const QString &List, int &Index,
                          QString &Text, QChar Sep, bool Count1) const;
-    int Form03SelectionIndex(quint8 Types, const QString &Caption, const QString &SMS, const TStringList &sl,
-                             int Index, const QString &Text, bool Count1) const;
+    int Form03SelectionIndex(quint8 Types, const QString &Caption, const QString &SMS, const TStringList &sl, int Index,
+                             const QString &Text, bool Count1) const;
     int Form03SelectionIndex(quint8 Types, const QString &Caption, const QString &SMS, const QString &List, int Index,
                              const QString &Text, QChar Sep, bool Count1) const;
     // The element at the resulting index: empty for a typed text not in the list.
