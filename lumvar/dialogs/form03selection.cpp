@@ -18,29 +18,6 @@ namespace {
 constexpr int DropDownKind = 0;
 constexpr int ListKind = 1;
 
-// A list string is split with a byte-sized field number.
-constexpr int MaxListFields = 255;
-
-TStringList splitList(const NString &s, const QString &List, QChar Sep)
-{
-    TStringList sl;
-    for (int i = 1; i <= MaxListFields; ++i) {
-        const QString piece = s.CopyN(List, quint8(i), Sep);
-        if (piece.isEmpty())
-            break;
-        sl.append(piece);
-    }
-    return sl;
-}
-
-// The row the user selected; a row that is only current (as after the list
-// takes the focus) is no choice.
-int selectedRow(const QListWidget *list)
-{
-    const QListWidgetItem *item = list->currentItem();
-    return item && item->isSelected() ? list->currentRow() : -1;
-}
-
 // The index of what the drop-down shows: an edited text that no longer
 // matches the picked item, or matches none, is no element of the list.
 int dropDownIndex(const QComboBox *box)
@@ -51,30 +28,6 @@ int dropDownIndex(const QComboBox *box)
         return current;
     return box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
-
-// A double click anywhere on the list, on an item or not, accepts the dialog.
-class DoubleClickAccepts : public QObject
-{
-public:
-    DoubleClickAccepts(TFormN *form, QObject *parent)
-        : QObject(parent)
-        , m_form(form)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_form->b1 = true;
-            m_form->close();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TFormN *m_form;
-};
 
 // Keeps the dialog open until a choice is made; a dialog without a list
 // never has one.

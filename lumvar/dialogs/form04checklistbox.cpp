@@ -14,7 +14,6 @@ using namespace formlayout;
 namespace {
 
 // A list string is split with a byte-sized field number.
-constexpr int MaxListFields = 255;
 
 // The toolkit's row height for a check-list box in the form's font.
 int checkListItemHeight(const QWidget *list)
@@ -81,14 +80,7 @@ QString TLumvar::Form04CheckListBox(const QString &Caption, const QString &SMS, 
 QString TLumvar::Form04CheckListBox(const QString &Caption, const QString &SMS, const QString &List,
                                     const QList<bool> &Checkeds, QChar Sep) const
 {
-    TStringList sl;
-    for (int i = 1; i <= MaxListFields; ++i) {
-        const QString piece = S->CopyN(List, quint8(i), Sep);
-        if (piece.isEmpty())
-            break;
-        sl.append(piece);
-    }
-    return Form04CheckListBox(Caption, SMS, sl, Checkeds, Sep);
+    return Form04CheckListBox(Caption, SMS, formlayout::splitList(*S, List, Sep), Checkeds, Sep);
 }
 
 QString TLumvar::Form04CheckListBox(const QString &Caption, const QString &SMS, const QString &List, QChar Sep) const

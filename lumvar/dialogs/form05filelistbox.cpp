@@ -17,38 +17,6 @@ namespace {
 // The form's i1 for the file list dialog, read by the shared OK check.
 constexpr int FileListDialogKind = 5000;
 
-// The row the user selected; a row that is only current (as after the list
-// takes the focus) is no choice.
-int selectedRow(const QListWidget *list)
-{
-    const QListWidgetItem *item = list->currentItem();
-    return item && item->isSelected() ? list->currentRow() : -1;
-}
-
-// A double click anywhere on the list, items or not, accepts the dialog.
-class DoubleClickAccepts : public QObject
-{
-public:
-    DoubleClickAccepts(TFormN *form, QObject *parent)
-        : QObject(parent)
-        , m_form(form)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_form->b1 = true;
-            m_form->close();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TFormN *m_form;
-};
-
 // The OK check of the list dialogs: keeps the dialog open until a choice is made.
 void okClick(TFormN *form)
 {

@@ -6,8 +6,10 @@
 #include "lumvar/dialogs/tformn.h"
 #include "platform/widgets/workarea.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <algorithm>
@@ -18,6 +20,9 @@ constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 25;
 constexpr int LabelWrapWidth = 600;
 constexpr int MinListWidth = 400;
+
+// A separated list is read field by field, and field numbers are bytes.
+constexpr int MaxListFields = 255;
 
 constexpr int ResultOk = 1;
 constexpr int ResultCancel = 2;
@@ -68,5 +73,50 @@ inline QPushButton *okCancelButtons(TFormN &form, int okX, int y)
         button(form, QStringLiteral("Отмена"), QStringLiteral("CancelButton"), okX + ButtonWidth + 8, y), ResultCancel);
     return ok;
 }
+
+// The elements of a separated list, up to its first empty one.
+inline TStringList splitList(const NString &s, const QString &List, QChar Sep)
+{
+    TStringList sl;
+    for (int i = 1; i <= MaxListFields; ++i) {
+        const QString piece = s.CopyN(List, quint8(i), Sep);
+        if (piece.isEmpty())
+            break;
+        sl.append(piece);
+    }
+    return sl;
+}
+
+// The row the user selected; a row that is only current (as after the list
+// takes the focus) is no choice.
+inline int selectedRow(const QListWidget *list)
+{
+    const QListWidgetItem *item = list->currentItem();
+    return item && item->isSelected() ? list->currentRow() : -1;
+}
+
+// A double click anywhere on a list, on an item or not, accepts the dialog.
+class DoubleClickAccepts : public QObject
+{
+public:
+    DoubleClickAccepts(TFormN *form, QObject *parent)
+        : QObject(parent)
+        , m_form(form)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_form->b1 = true;
+            m_form->close();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TFormN *m_form;
+};
 
 } // namespace formlayout
