@@ -14,6 +14,8 @@ struct Entry
 {
     QString usage;
     GalleryOp op;
+    int minArgs = 0;
+    int maxArgs = 1 << 20;
 };
 
 std::map<QString, Entry> &operations()
@@ -29,10 +31,9 @@ GalleryRegistrar::GalleryRegistrar(const char *name, const char *usage, GalleryO
     operations()[QString::fromUtf8(name)] = Entry{QString::fromUtf8(usage), std::move(op)};
 }
 
-bool galleryBool(const QString &s)
+GalleryRegistrar::GalleryRegistrar(const char *name, const char *usage, int minArgs, int maxArgs, GalleryOp op)
 {
-    const QString t = s.trimmed().toLower();
-    return t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("yes");
+    operations()[QString::fromUtf8(name)] = Entry{QString::fromUtf8(usage), std::move(op), minArgs, maxArgs};
 }
 
 int main(int argc, char *argv[])
@@ -51,7 +52,20 @@ int main(int argc, char *argv[])
             err << "  " << name << ' ' << e.usage << "\n";
         return 2;
     }
-    const int rc = operations().at(args.first()).op(args.mid(1), out);
+    const Entry &e = operations().at(args.first());
+    const QStringList opArgs = args.mid(1);
+    const auto usage = [&] {
+        err << "usage: lumvar-gallery " << args.first() << ' ' << e.usage << "\n";
+        return 2;
+    };
+    if (opArgs.size() < e.minArgs || opArgs.size() > e.maxArgs)
+        return usage();
+    int rc = 0;
+    try {
+        rc = e.op(opArgs, out);
+    } catch (const GalleryUsageError &) {
+        return usage();
+    }
     out.flush();
     return rc;
 }
