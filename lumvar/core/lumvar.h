@@ -22,6 +22,7 @@ class QWidget;
 namespace platform {
 class FileListBox;
 }
+struct TFormCoordinate;
 
 enum TLabelPosition { lpAbove = 0, lpBelow = 1, lpLeft = 2, lpRight = 3 };
 
@@ -179,6 +180,18 @@ public:
     bool Form06ShellTreeViewDirFile(const QString &Caption, const QString &SMS, QString &DirName,
                                     QString &FileName) const;
     bool Form06ShellTreeViewFile(const QString &Caption, const QString &SMS, QString &FileName) const;
+
+    // --- Coordinate dialog --------------------------------------------------
+    // Two angles typed exactly, each beside its value in radians. True after
+    // "OK", with the radians in AlfaStr/BetaStr and AlfaReal/BetaReal and
+    // Fokus set; a refusal changes only the names (a ":" appended).
+    bool Form42Coordinate(TFormCoordinate &Coord) const;
+    // Both angle texts valid within the record's limits (the first failure is
+    // shown to the user); a and b get the radians either way.
+    bool Form42Test(const QString &ME1, const QString &ME2, const TFormCoordinate &Coord, double &a, double &b) const;
+    bool Form42Test(const QString &ME1, const QString &ME2, const TFormCoordinate &Coord, QString &a, QString &b) const;
+    // The unit word of a unit sign: "часов" for h/H, "градусов" for "°".
+    QString Form42Grad(QChar c) const;
 
     // --- Basic element helpers ---------------------------------------------
     bool ArrayOf(const QList<bool> &p, int i, bool Value) const;
