@@ -21,7 +21,8 @@ class QObject;
 class QWidget;
 namespace platform {
 class FileListBox;
-}
+class HtmlView;
+} // namespace platform
 struct TFormCoordinate;
 
 enum TLabelPosition { lpAbove = 0, lpBelow = 1, lpLeft = 2, lpRight = 3 };
@@ -32,6 +33,7 @@ enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation
 // An event handler with its sender.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 using TFileListBox = platform::FileListBox;
+using TWebBrowser = platform::HtmlView;
 
 // The library's root object: one helper group per area, and the operations
 // of its own. Every library operation reaches other areas through the global
@@ -180,6 +182,25 @@ public:
     bool Form06ShellTreeViewDirFile(const QString &Caption, const QString &SMS, QString &DirName,
                                     QString &FileName) const;
     bool Form06ShellTreeViewFile(const QString &Caption, const QString &SMS, QString &FileName) const;
+
+    // --- Notepad -------------------------------------------------------------
+    // Shows sl in a notepad window that lives until the program ends. Modal:
+    // sl gets the edited text when the window closes; otherwise at once.
+    void Form07Memo(const QString &Caption, TStringList &sl, const QString &FileName, bool Modal) const;
+    // The file in a non-modal notepad.
+    void Form07Memo(const QString &FileName) const;
+
+    // --- Information windows ------------------------------------------------
+    void Form08WebBrowser(const QString &Caption, const QString &TextHTML, int FormWidth) const;
+    void WebBrowserAbout(TWebBrowser *&WebBrowser) const;
+    void WebBrowserText(TWebBrowser *&WebBrowser, const QString &TextHTML) const;
+    void WebBrowserText2(TWebBrowser *&WebBrowser, const QString &TextHTML) const;
+    void Form23ProgramInfo(const QString &AppTitle, const QString &Primechanie, const QString &Version,
+                           const QString &DataSozd, const QString &DataIzm, const TNotifyEvent &QR) const;
+    void Form23ProgramInfo(const QString &Version, const QString &DataSozd, const QString &DataIzm,
+                           const TNotifyEvent &QR) const;
+    void Form24AuthorFoto() const;
+    QString Form0WebAuthorSignature() const;
 
     // --- Coordinate dialog --------------------------------------------------
     // Two angles typed exactly, each beside its value in radians. True after
