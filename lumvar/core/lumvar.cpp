@@ -1,5 +1,6 @@
 #include "lumvar/core/lumvar.h"
 
+#include "lumvar/dialogs/appforms.h"
 #include "lumvar/text/notice.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/errormode.h"
@@ -58,6 +59,8 @@ LumvarModule::~LumvarModule()
 {
     if (!Lumvar)
         return;
+    // Their handlers still reach the library.
+    lumvar::releaseApplicationForms();
     lumvar::setNoticeSink(nullptr);
     destroy(Lumvar->SL);
     destroy(Lumvar->S);
