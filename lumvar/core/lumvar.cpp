@@ -1,5 +1,6 @@
 #include "lumvar/core/lumvar.h"
 
+#include "lumvar/dialogs/appforms.h"
 #include "lumvar/dialogs/tauthorbiography.h"
 #include "lumvar/text/notice.h"
 #include "platform/os/apptitle.h"
@@ -160,6 +161,8 @@ void shutDown()
 LumvarModule::LumvarModule()
 {
     if (lumvar::started()) {
+        // The notepads' handlers still reach the library.
+        lumvar::releaseApplicationForms();
         lumvar::shutDown();
         releaseLongLived();
     }
@@ -168,6 +171,7 @@ LumvarModule::LumvarModule()
 
 LumvarModule::~LumvarModule()
 {
+    lumvar::releaseApplicationForms();
     lumvar::shutDown();
     releaseLongLived();
 }

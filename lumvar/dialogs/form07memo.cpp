@@ -1,0 +1,338 @@
+#include "lumvar/dialogs/form07memo.h"
+
+#include "lumvar/dialogs/appforms.h"
+#include "lumvar/dialogs/formlayout.h"
+#include "platform/os/exepath.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <limits>
+
+// Object names, for handlers and tests: "Form07Memo", "MenuBar", "Memo",
+// "StatusBar" with its one panel "StatusBarPanel"; the file dialogs are
+// "OpenDialog" and "SaveDialog". Menu actions are known by their captions.
+
+namespace {
+
+const QString DefaultCaption = QStringLiteral("Блокнот");
+const QString WidthName = QStringLiteral("Width");
+const QString HeightName = QStringLiteral("Height");
+const QString SizeName = QStringLiteral("Size");
+const QString ScrollBarsName = QStringLiteral("ScrollBars");
+const QString Wrapped = QStringLiteral("Vertical");
+const QString Unwrapped = QStringLiteral("Both");
+constexpr int DefaultWidth = 600;
+constexpr int DefaultHeight = 400;
+constexpr int DefaultSize = 8;
+
+const QString OpenFilter = QStringLiteral("Текстовые документы (*.txt);;Все файлы (*.*)");
+const QString SaveFilter = QStringLiteral("Текстовые документы (*.txt)");
+const QString OtherSize = QStringLiteral("Другой...");
+const QStringList SizeCaptions = {QStringLiteral("8 пт"),
+                                  QStringLiteral("10 пт"),
+                                  QStringLiteral("12 пт"),
+                                  QStringLiteral("14 пт"),
+                                  QStringLiteral("18 пт"),
+                                  QStringLiteral("20 пт"),
+                                  OtherSize};
+
+memo::FileDialog &fileDialogSeam()
+{
+    static memo::FileDialog seam;
+    return seam;
+}
+
+QString askFile(QWidget *parent, const memo::FileQuestion &question)
+{
+    if (const memo::FileDialog &seam = fileDialogSeam())
+        return seam(parent, question);
+    QFileDialog dialog(parent, QString(), question.directory, question.filter);
+    dialog.setObjectName(question.save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
+    dialog.setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+// The program's own key, as the registry's program operations name it, with
+// the notepad's sub-key.
+QString notepadKey()
+{
+    return NFile().ExtractFileName(platform::executableFullName(), false) + QStringLiteral("\\NotePad");
+}
+
+// Helper groups of the window's own: the window outlives the call that built
+// it, so it must not hold on to the caller's root object.
+struct Kit
+{
+    NCanvas C;
+    NDateTime DT;
+    NFile F;
+    NFileIni FI;
+    NNumber N;
+    NRadian R;
+    NString S;
+    NStringList SL;
+    TLumvar L;
+
+    Kit()
+    {
+        L.C = &C;
+        L.DT = &DT;
+        L.F = &F;
+        L.FI = &FI;
+        L.N = &N;
+        L.R = &R;
+        L.S = &S;
+        L.SL = &SL;
+    }
+    Kit(const Kit &) = delete;
+    Kit &operator=(const Kit &) = delete;
+};
+
+// The memo's lines as the caller and the file get them: every line break is
+// one, and a final empty line is only the end of the line before it.
+TStringList memoLines(const QPlainTextEdit *memo)
+{
+    TStringList sl;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+        sl << b.text().split(QChar::LineSeparator);
+    if (!sl.isEmpty() && sl.constLast().isEmpty())
+        sl.removeLast();
+    return sl;
+}
+
+class MemoForm : public TFormN
+{
+public:
+    MemoForm()
+    {
+        setObjectName(QStringLiteral("Form07Memo"));
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+
+        auto *bar = new QMenuBar(this);
+        bar->setObjectName(QStringLiteral("MenuBar"));
+        // A desktop's global menu would take the notepad's menu out of its window.
+        bar->setNativeMenuBar(false);
+        layout->setMenuBar(bar);
+
+        m_memo = new QPlainTextEdit(this);
+        m_memo->setObjectName(QStringLiteral("Memo"));
+        layout->addWidget(m_memo, 1);
+
+        auto *status = new QStatusBar(this);
+        status->setObjectName(QStringLiteral("StatusBar"));
+        m_panel = new QLabel(status);
+        m_panel->setObjectName(QStringLiteral("StatusBarPanel"));
+        m_panel->setTextFormat(Qt::PlainText);
+        status->addWidget(m_panel, 1);
+        layout->addWidget(status);
+
+        QMenu *file = bar->addMenu(QStringLiteral("Файл"));
+        connect(file->addAction(QStringLiteral("Создать")), &QAction::triggered, this, [this] { newText(); });
+        connect(file->addAction(QStringLiteral("Открыть...")), &QAction::triggered, this, [this] { open(); });
+        connect(file->addAction(QStringLiteral("Сохранить")), &QAction::triggered, this, [this] { save(); });
+        connect(file->addAction(QStringLiteral("Сохранить как...")), &QAction::triggered, this, [this] { saveAs(); });
+        file->addSeparator();
+        connect(file->addAction(QStringLiteral("Выход")), &QAction::triggered, this, [this] { close(); });
+
+        QMenu *format = bar->addMenu(QStringLiteral("Формат"));
+        QMenu *sizes = format->addMenu(QStringLiteral("Размер"));
+        for (const QString &caption : SizeCaptions)
+            connect(sizes->addAction(caption), &QAction::triggered, this, [this, caption] { chooseSize(caption); });
+        m_wrap = format->addAction(QStringLiteral("Перенос по словам"));
+        m_wrap->setCheckable(true);
+        connect(m_wrap, &QAction::triggered, this, [this](bool checked) { wrapToggled(checked); });
+
+        QMenu *help = bar->addMenu(QStringLiteral("Справка"));
+        connect(help->addAction(QStringLiteral("О программе...")), &QAction::triggered, this, [this] {
+            m_kit.L.Form23ProgramInfo(
+                DefaultCaption, QStringLiteral("Это подпрограмма, входящая в компект основных программ"),
+                QStringLiteral("2.1"), QStringLiteral("14.07.2015"), QStringLiteral("21.04.2024"), TNotifyEvent());
+        });
+
+        const QString key = notepadKey();
+        resize(m_kit.L.RegistryReadI(key, WidthName, DefaultWidth),
+               m_kit.L.RegistryReadI(key, HeightName, DefaultHeight));
+        const int size = m_kit.L.RegistryReadI(key, SizeName, DefaultSize);
+        setFontSize(size > 0 ? size : DefaultSize);
+        const bool wrap = m_kit.L.RegistryReadS(key, ScrollBarsName, Wrapped) == Wrapped;
+        m_wrap->setChecked(wrap);
+        applyWrap(wrap);
+    }
+
+    void setLines(const TStringList &sl) { m_memo->setPlainText(sl.join(u'\n')); }
+    TStringList lines() const { return memoLines(m_memo); }
+    void setFileName(const QString &name) { m_panel->setText(name); }
+    QString fileName() const { return m_panel->text(); }
+
+    // Reads a file into the memo; a file that is there but cannot be read
+    // changes nothing, since saving the empty text would overwrite it.
+    bool load(const QString &name)
+    {
+        TStringList sl;
+        if (!m_kit.SL.LoadFromFile(sl, name) && QFileInfo(name).isFile()) {
+            m_kit.L.Form01MessageError(QStringLiteral("+блокнот"),
+                                       QStringLiteral("Не удалось открыть файл \"%1\"!").arg(name), QString());
+            return false;
+        }
+        setLines(sl);
+        setFileName(name);
+        return true;
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        const QString key = notepadKey();
+        m_kit.L.RegistryWrite(key, WidthName, width());
+        m_kit.L.RegistryWrite(key, HeightName, height());
+        TFormN::closeEvent(event);
+    }
+
+private:
+    void newText()
+    {
+        m_memo->clear();
+        setFileName(QString());
+    }
+
+    QString startFolder() const
+    {
+        const QString name = fileName();
+        return name.isEmpty() ? QString() : QFileInfo(name).absolutePath();
+    }
+
+    void open()
+    {
+        const QString name = askFile(this, {false, OpenFilter, startFolder()});
+        if (!name.isEmpty())
+            load(name);
+    }
+
+    // The typed text exists nowhere else, so a save that fails is reported.
+    bool saveTo(const QString &name)
+    {
+        if (m_kit.SL.SaveToFile(lines(), name))
+            return true;
+        m_kit.L.Form01MessageError(QStringLiteral("+блокнот"),
+                                   QStringLiteral("Не удалось сохранить файл \"%1\"!").arg(name), QString());
+        return false;
+    }
+
+    void save()
+    {
+        const QString name = fileName();
+        if (name.isEmpty())
+            saveAs();
+        else
+            saveTo(name);
+    }
+
+    void saveAs()
+    {
+        const QString chosen = askFile(this, {true, SaveFilter, startFolder()});
+        if (chosen.isEmpty())
+            return;
+        const QString name = m_kit.F.SaveDialog(chosen, QStringLiteral("txt"));
+        if (saveTo(name))
+            setFileName(name);
+    }
+
+    void setFontSize(int size)
+    {
+        QFont font = m_memo->font();
+        font.setPointSize(size);
+        m_memo->setFont(font);
+    }
+
+    void chooseSize(const QString &caption)
+    {
+        const qsizetype blank = caption.indexOf(u' ');
+        const qint64 size =
+            blank >= 0 ? m_kit.N.StrToInt(caption.left(blank))
+                       : m_kit.L.Form02InputNumber(DefaultCaption, QStringLiteral("Пожалуйста, введите размер шрифта:"),
+                                                   m_memo->font().pointSize());
+        // An answer beyond the font's integer would come out as some other size.
+        if (size <= 0 || size > std::numeric_limits<int>::max())
+            return;
+        setFontSize(int(size));
+        m_kit.L.RegistryWrite(notepadKey(), SizeName, int(size));
+    }
+
+    void applyWrap(bool wrap)
+    {
+        m_memo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    }
+
+    void wrapToggled(bool checked)
+    {
+        applyWrap(checked);
+        m_kit.L.RegistryWrite(notepadKey(), ScrollBarsName, checked ? Wrapped : Unwrapped);
+    }
+
+    Kit m_kit;
+    QPlainTextEdit *m_memo = nullptr;
+    QLabel *m_panel = nullptr;
+    QAction *m_wrap = nullptr;
+};
+
+} // namespace
+
+namespace memo {
+
+void setFileDialog(FileDialog dialog)
+{
+    fileDialogSeam() = std::move(dialog);
+}
+
+} // namespace memo
+
+void TLumvar::Form07Memo(const QString &Caption, TStringList &sl, const QString &FileName, bool Modal) const
+{
+    auto *form = new MemoForm;
+    lumvar::keepApplicationForm(form);
+    form->setWindowTitle(Form0Caption(Caption.isEmpty() ? DefaultCaption : Caption));
+    form->setFileName(FileName);
+    form->setLines(sl);
+    if (Modal) {
+        form->showModal();
+    } else {
+        form->setModal(false);
+        FormPositionCenter(form);
+        form->show();
+    }
+    sl = form->lines();
+}
+
+void TLumvar::Form07Memo(const QString &FileName) const
+{
+    TStringList sl;
+    // A missing file is a new text under that name; one that cannot be read
+    // is shown without its name, so that saving cannot overwrite it.
+    if (!SL->LoadFromFile(sl, FileName) && QFileInfo(FileName).isFile()) {
+        Form01MessageError(QStringLiteral("+блокнот"), QStringLiteral("Не удалось открыть файл \"%1\"!").arg(FileName),
+                           QString());
+        Form07Memo(QString(), sl, QString(), false);
+        return;
+    }
+    Form07Memo(QString(), sl, FileName, false);
+}
