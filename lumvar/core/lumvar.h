@@ -180,6 +180,38 @@ public:
                                     QString &FileName) const;
     bool Form06ShellTreeViewFile(const QString &Caption, const QString &SMS, QString &FileName) const;
 
+    // --- Calendar date picker ----------------------------------------------
+    // A month page "Image" to click a day on, six buttons stepping the shown
+    // month, a date field "MaskEdit" (DateTimeVis: "dd.mm.yyyy hh:nn:ss";
+    // JDVis alone: the Julian date; both: date and time with a switch
+    // "CheckBox" to the Julian date; neither: hidden) and caption lines below.
+    // Year, Month, Day and Time always get the dialog's final values; Day may
+    // name no day of the month (0 or less after a click beside the days).
+    // Missing colours are black, sizes below 8 (or missing) are 8.
+    void Form41Calendar(const QString &SMS, quint16 &Year, quint16 &Month, quint16 &Day, TDateTime &Time,
+                        bool DateTimeVis, bool JDVis, const QStringList &LabelCaption,
+                        const QList<TColor> &LabelFontColor, const QList<int> &LabelFontSize) const;
+    // The chosen date and time; the starting value (the now marker resolved)
+    // when the result names no date.
+    TDateTime Form41CalendarDT(const QString &SMS, TDateTime DateTime, bool DateTimeVis,
+                               const QStringList &LabelCaption, const QList<TColor> &LabelFontColor,
+                               const QList<int> &LabelFontSize) const;
+    TDateTime Form41CalendarDT(const QString &SMS, TDateTime DateTime, bool DateTimeVis) const;
+    // Opens on JD with the date-and-time field and the Julian switch.
+    double Form41CalendarJD(const QString &SMS, double JD, const QStringList &LabelCaption,
+                            const QList<TColor> &LabelFontColor, const QList<int> &LabelFontSize) const;
+    double Form41CalendarJD(const QString &SMS, double JD) const;
+    // "dd.mm.yyyy" of the chosen date. A text is read with TestDateTime
+    // (empty: today; unreadable: 30.12.1899).
+    QString Form41CalendarS(const QString &SMS, const QString &DateTime, bool DateTimeVis,
+                            const QStringList &LabelCaption, const QList<TColor> &LabelFontColor,
+                            const QList<int> &LabelFontSize) const;
+    QString Form41CalendarS(const QString &SMS, const QString &DateTime, bool DateTimeVis) const;
+    QString Form41CalendarS(const QString &SMS, TDateTime DateTime, bool DateTimeVis) const;
+    // TimeWrite adds " hh:nn:ss".
+    QString Form41CalendarS(const QString &SMS, TDateTime DateTime, bool DateTimeVis, const QStringList &LabelCaption,
+                            const QList<TColor> &LabelFontColor, const QList<int> &LabelFontSize, bool TimeWrite) const;
+
     // --- Basic element helpers ---------------------------------------------
     bool ArrayOf(const QList<bool> &p, int i, bool Value) const;
     QChar ArrayOf(const QList<QChar> &p, int i, QChar Value) const;
