@@ -185,8 +185,8 @@ public:
     // month, a date field "MaskEdit" (DateTimeVis: "dd.mm.yyyy hh:nn:ss";
     // JDVis alone: the Julian date; both: date and time with a switch
     // "CheckBox" to the Julian date; neither: hidden) and caption lines below.
-    // Year, Month, Day and Time always get the dialog's final values; Day may
-    // name no day of the month (0 or less after a click beside the days).
+    // Year, Month, Day and Time always get the dialog's final values; after a
+    // click beside the days, Day is 0 or a negative day wrapped to 16 bits.
     // Missing colours are black, sizes below 8 (or missing) are 8.
     void Form41Calendar(const QString &SMS, quint16 &Year, quint16 &Month, quint16 &Day, TDateTime &Time,
                         bool DateTimeVis, bool JDVis, const QStringList &LabelCaption,

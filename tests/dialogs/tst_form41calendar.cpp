@@ -111,7 +111,7 @@ std::unique_ptr<ModalDriver> driveWith(std::function<void(QWidget *)> act)
     });
 }
 
-// The current local date and time as a TDateTime (the suite runs in UTC).
+// The current local date and time as a TDateTime.
 TDateTime nowValue()
 {
     const QDateTime t = QDateTime::currentDateTime();
