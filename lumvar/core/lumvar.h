@@ -21,7 +21,9 @@ class QObject;
 class QWidget;
 namespace platform {
 class FileListBox;
-}
+class HtmlView;
+} // namespace platform
+struct TFormCoordinate;
 
 enum TLabelPosition { lpAbove = 0, lpBelow = 1, lpLeft = 2, lpRight = 3 };
 
@@ -31,6 +33,7 @@ enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation
 // An event handler with its sender.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 using TFileListBox = platform::FileListBox;
+using TWebBrowser = platform::HtmlView;
 
 // The library's root object: one helper group per area, and the operations
 // of its own. Every library operation reaches other areas through the global
@@ -180,6 +183,25 @@ public:
                                     QString &FileName) const;
     bool Form06ShellTreeViewFile(const QString &Caption, const QString &SMS, QString &FileName) const;
 
+    // --- Notepad -------------------------------------------------------------
+    // Shows sl in a notepad window that lives until the program ends. Modal:
+    // sl gets the edited text when the window closes; otherwise at once.
+    void Form07Memo(const QString &Caption, TStringList &sl, const QString &FileName, bool Modal) const;
+    // The file in a non-modal notepad.
+    void Form07Memo(const QString &FileName) const;
+
+    // --- Information windows ------------------------------------------------
+    void Form08WebBrowser(const QString &Caption, const QString &TextHTML, int FormWidth) const;
+    void WebBrowserAbout(TWebBrowser *&WebBrowser) const;
+    void WebBrowserText(TWebBrowser *&WebBrowser, const QString &TextHTML) const;
+    void WebBrowserText2(TWebBrowser *&WebBrowser, const QString &TextHTML) const;
+    void Form23ProgramInfo(const QString &AppTitle, const QString &Primechanie, const QString &Version,
+                           const QString &DataSozd, const QString &DataIzm, const TNotifyEvent &QR) const;
+    void Form23ProgramInfo(const QString &Version, const QString &DataSozd, const QString &DataIzm,
+                           const TNotifyEvent &QR) const;
+    void Form24AuthorFoto() const;
+    QString Form0WebAuthorSignature() const;
+
     // --- Calendar date picker ----------------------------------------------
     // A month page "Image" to click a day on, six buttons stepping the shown
     // month, a date field "MaskEdit" (DateTimeVis: "dd.mm.yyyy hh:nn:ss";
@@ -211,6 +233,18 @@ public:
     // TimeWrite adds " hh:nn:ss".
     QString Form41CalendarS(const QString &SMS, TDateTime DateTime, bool DateTimeVis, const QStringList &LabelCaption,
                             const QList<TColor> &LabelFontColor, const QList<int> &LabelFontSize, bool TimeWrite) const;
+
+    // --- Coordinate dialog --------------------------------------------------
+    // Two angles typed exactly, each beside its value in radians. True after
+    // "OK", with the radians in AlfaStr/BetaStr and AlfaReal/BetaReal and
+    // Fokus set; a refusal changes only the names (a ":" appended).
+    bool Form42Coordinate(TFormCoordinate &Coord) const;
+    // Both angle texts valid within the record's limits (the first failure is
+    // shown to the user); a and b get the radians either way.
+    bool Form42Test(const QString &ME1, const QString &ME2, const TFormCoordinate &Coord, double &a, double &b) const;
+    bool Form42Test(const QString &ME1, const QString &ME2, const TFormCoordinate &Coord, QString &a, QString &b) const;
+    // The unit word of a unit sign: "часов" for h/H, "градусов" for "°".
+    QString Form42Grad(QChar c) const;
 
     // --- Basic element helpers ---------------------------------------------
     bool ArrayOf(const QList<bool> &p, int i, bool Value) const;

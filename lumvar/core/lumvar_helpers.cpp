@@ -161,11 +161,7 @@ TColor TLumvar::MeanColor(TColor Color1, TColor Color2) const
 
 QString TLumvar::MakeStrReal(double v)
 {
-    QString r = QString::number(v, 'g', 15);
-    const QChar sep = platform::decimalSeparator();
-    if (sep != u'.')
-        r.replace(u'.', sep);
-    return r;
+    return platform::formatGeneral(v);
 }
 
 QString TLumvar::MakeStrText8(const char *text, qsizetype size)

@@ -1,6 +1,6 @@
 #include "lumvar/dialogs/formlayout.h"
 
-#include "lumvar/dialogs/generalformat.h"
+#include "platform/os/locale.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/maskedit.h"
 
@@ -114,7 +114,8 @@ TDateTime resolveNow(TDateTime dt)
 
 QString julianText(const TFormN &form)
 {
-    return generalFormat(NDateTime().DateTimeToJD(quint16(form.i1), quint16(form.i2), quint16(form.i3), form.r2));
+    return platform::formatGeneral(
+        NDateTime().DateTimeToJD(quint16(form.i1), quint16(form.i2), quint16(form.i3), form.r2));
 }
 
 // "dd.mm.yyyy hh:nn:ss" of the chosen date and the time; zeros while no date is chosen.
@@ -390,7 +391,7 @@ void TLumvar::Form41Calendar(const QString &SMS, quint16 &Year, quint16 &Month, 
         field->setEditMask(DateTimeMask);
         field->setText(dateTimeText(form));
     } else {
-        field->setText(generalFormat(DT->DateTimeToJD(Year, Month, Day, Time)));
+        field->setText(platform::formatGeneral(DT->DateTimeToJD(Year, Month, Day, Time)));
     }
     QObject::connect(field, &QLineEdit::textChanged, field, [field] { fieldChange(field); });
     if (DateTimeVis || JDVis)

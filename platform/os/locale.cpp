@@ -41,6 +41,15 @@ QString formatFixed(double v, int decimals)
     return r;
 }
 
+QString formatGeneral(double v)
+{
+    QString r = QString::number(v, 'g', 15);
+    const QChar sep = decimalSeparator();
+    if (sep != u'.')
+        r.replace(u'.', sep);
+    return r;
+}
+
 void setDecimalSeparatorOverride(QChar separator)
 {
     separatorOverride = separator;

@@ -18,6 +18,10 @@ QChar decimalSeparator();
 // Fixed notation with decimals places and the user's decimal separator.
 QString formatFixed(double v, int decimals);
 
+// The general float-to-text form: up to 15 significant digits, exponent
+// beyond 15 digits or below 1e-5, the user's decimal separator.
+QString formatGeneral(double v);
+
 // Test seam: decimalSeparator() returns this character instead of the
 // locale's. A null QChar restores the locale. Never used by the product.
 void setDecimalSeparatorOverride(QChar separator);

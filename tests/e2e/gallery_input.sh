@@ -5,7 +5,7 @@
 source "$E2E_LIB"
 start_x
 
-"$GALLERY_BIN" input "E2E input" "Первое:" "Второе:" "Третье:" >"$E2E_TMP/input.out" 2>"$E2E_TMP/input.log" &
+"$GALLERY_BIN" Form02Input "E2E input" "Первое:|Второе:|Третье:" >"$E2E_TMP/input.out" 2>"$E2E_TMP/input.log" &
 pid=$!
 E2E_PIDS+=($pid)
 win=$(wait_window '^E2E input$') || fail "no input window"
@@ -53,3 +53,35 @@ xdotool key Return
 wait_gone "$pid" 20 || fail "Enter did not accept the name dialog"
 [ "$(cat "$E2E_TMP/name.out")" = "Иванов" ] || fail "name came back as '$(cat "$E2E_TMP/name.out")', not Иванов"
 pass "the name mask turns иВАНОВ into Иванов"
+
+# The browse button: the folder tree opens on top at the field's folder, the
+# folder picked there lands in the field, and "OK" returns it.
+mkdir -p "$E2E_TMP/tree/start/picked"
+"$GALLERY_BIN" Form02InputDirName "E2E dir" "" "$E2E_TMP/tree/start" >"$E2E_TMP/dir.out" 2>"$E2E_TMP/dir.log" &
+pid=$!
+E2E_PIDS+=($pid)
+win=$(wait_window '^E2E dir$') || fail "no folder input window"
+focus_window "$win"
+# The field has the focus; Tab reaches its "Обзор..." button.
+xdotool key --window "$win" Tab space
+dlg=$(wait_window '^Дерево папок или файлов$' 10) || fail "the browse button opened no folder tree"
+xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowfocus --sync "$dlg"
+sleep 0.5
+# The tree opens at the start folder with its branch open: Down is its first sub-folder.
+xdotool key Down
+sleep 0.2
+xdotool key Return
+for i in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^Дерево папок или файлов$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null || fail "closing the tree ended the input dialog"
+focus_window "$win"
+# The focus is back on "Обзор...", where Enter would browse again: back to the field.
+xdotool key --window "$win" shift+Tab
+sleep 0.2
+xdotool key Return
+wait_gone "$pid" 20 || fail "Enter did not accept the folder input dialog"
+[ "$(cat "$E2E_TMP/dir.out")" = "$E2E_TMP/tree/start/picked/" ] \
+    || fail "folder input gave '$(cat "$E2E_TMP/dir.out")', not the picked folder"
+pass "the browse button picks a folder in the tree and the field returns it"

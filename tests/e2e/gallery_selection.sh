@@ -6,7 +6,7 @@
 source "$E2E_LIB"
 start_x
 
-"$GALLERY_BIN" selection 0 "E2E drop" "" красный зелёный синий >"$E2E_TMP/drop.out" 2>"$E2E_TMP/drop.log" &
+"$GALLERY_BIN" Form03Selection 0 "E2E drop" "" "красный|зелёный|синий" -1 "" false >"$E2E_TMP/drop.out" 2>"$E2E_TMP/drop.log" &
 pid=$!
 E2E_PIDS+=($pid)
 win=$(wait_window '^E2E drop$') || fail "no selection window"
@@ -38,7 +38,7 @@ wait_gone "$pid" 20 || fail "Enter did not end the dialog"
     || fail "typed text gave '$(cat "$E2E_TMP/drop.out")'"
 pass "a typed text not in the list gives -1 and that text"
 
-"$GALLERY_BIN" selection 1 "E2E list" "" красный зелёный синий >"$E2E_TMP/list.out" 2>"$E2E_TMP/list.log" &
+"$GALLERY_BIN" Form03Selection 1 "E2E list" "" "красный|зелёный|синий" -1 "" false >"$E2E_TMP/list.out" 2>"$E2E_TMP/list.log" &
 pid=$!
 E2E_PIDS+=($pid)
 win=$(wait_window '^E2E list$') || fail "no list selection window"

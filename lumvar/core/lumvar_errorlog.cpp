@@ -1,0 +1,7 @@
+#include "lumvar/core/lumvar_errorlog.h"
+
+TError *ErrorLog = nullptr;
+
+TError::TError() = default;
+
+TError::~TError() = default;
