@@ -206,6 +206,38 @@ public:
     void Form24AuthorFoto() const;
     QString Form0WebAuthorSignature() const;
 
+    // --- Calendar date picker ----------------------------------------------
+    // A month page "Image" to click a day on, six buttons stepping the shown
+    // month, a date field "MaskEdit" (DateTimeVis: "dd.mm.yyyy hh:nn:ss";
+    // JDVis alone: the Julian date; both: date and time with a switch
+    // "CheckBox" to the Julian date; neither: hidden) and caption lines below.
+    // Year, Month, Day and Time always get the dialog's final values; after a
+    // click beside the days, Day is 0 or a negative day wrapped to 16 bits.
+    // Missing colours are black, sizes below 8 (or missing) are 8.
+    void Form41Calendar(const QString &SMS, quint16 &Year, quint16 &Month, quint16 &Day, TDateTime &Time,
+                        bool DateTimeVis, bool JDVis, const QStringList &LabelCaption,
+                        const QList<TColor> &LabelFontColor, const QList<int> &LabelFontSize) const;
+    // The chosen date and time; the starting value (the now marker resolved)
+    // when the result names no date.
+    TDateTime Form41CalendarDT(const QString &SMS, TDateTime DateTime, bool DateTimeVis,
+                               const QStringList &LabelCaption, const QList<TColor> &LabelFontColor,
+                               const QList<int> &LabelFontSize) const;
+    TDateTime Form41CalendarDT(const QString &SMS, TDateTime DateTime, bool DateTimeVis) const;
+    // Opens on JD with the date-and-time field and the Julian switch.
+    double Form41CalendarJD(const QString &SMS, double JD, const QStringList &LabelCaption,
+                            const QList<TColor> &LabelFontColor, const QList<int> &LabelFontSize) const;
+    double Form41CalendarJD(const QString &SMS, double JD) const;
+    // "dd.mm.yyyy" of the chosen date. A text is read with TestDateTime
+    // (empty: today; unreadable: 30.12.1899).
+    QString Form41CalendarS(const QString &SMS, const QString &DateTime, bool DateTimeVis,
+                            const QStringList &LabelCaption, const QList<TColor> &LabelFontColor,
+                            const QList<int> &LabelFontSize) const;
+    QString Form41CalendarS(const QString &SMS, const QString &DateTime, bool DateTimeVis) const;
+    QString Form41CalendarS(const QString &SMS, TDateTime DateTime, bool DateTimeVis) const;
+    // TimeWrite adds " hh:nn:ss".
+    QString Form41CalendarS(const QString &SMS, TDateTime DateTime, bool DateTimeVis, const QStringList &LabelCaption,
+                            const QList<TColor> &LabelFontColor, const QList<int> &LabelFontSize, bool TimeWrite) const;
+
     // --- Passwords ------------------------------------------------------------
     // A new password typed twice. True with parol empty when the first prompt
     // is refused; false (after telling the user) when the two differ.

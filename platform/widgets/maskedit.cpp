@@ -8,6 +8,11 @@ namespace platform {
 
 namespace {
 
+// Unescaped, "/" and ":" stand for the date and time separators, as in every
+// edit mask; the program writes its dates "dd.mm.yyyy" and its times "hh:nn:ss".
+constexpr QChar DateSeparator = u'.';
+constexpr QChar TimeSeparator = u':';
+
 // Case folding for a mask that has no positions, so no Qt mask to carry it.
 class CaseFold : public QValidator
 {
@@ -127,6 +132,12 @@ void MaskEdit::setEditMask(const QString &mask)
         case u'C':
         case u'c':
             add(Kind::Any, c == u'C');
+            break;
+        case u'/':
+            literal(DateSeparator);
+            break;
+        case u':':
+            literal(TimeSeparator);
             break;
         default:
             literal(c);

@@ -22,6 +22,7 @@ namespace platform {
 // |            |                                         | mask, a validator folds the whole text  |
 // | `<>`       | stop case folding                       | Qt `!`                                  |
 // | `\x`       | `x` is a literal                        | Qt `\x`                                 |
+// | `/` / `:`  | date / time separator, shown "." / ":"  | own: literal "." / ":"                  |
 // | other      | literal                                 | Qt `\x` (escaped, so never a Qt code)   |
 // | `!`        | value right-aligned: set text fills the | own: setText() pads on the left,        |
 // |            | last positions, text() drops leading    | text() trims leading blanks             |

@@ -61,9 +61,21 @@ void tst_MaskEdit::setText_data()
                                             << "16122026";
     // With literals kept each value character stands for one position,
     // whatever the value has where the mask has a literal.
-    QTest::newRow("other separators") << dateTimeMask << "16.12.2026 10:20:30"
-                                      << "16/12/2026 10:20:30"
-                                      << "16/12/2026 10:20:30";
+    QTest::newRow("other separators") << dateTimeMask << "16-12-2026 10-20-30"
+                                      << "16.12.2026 10:20:30"
+                                      << "16.12.2026 10:20:30";
+    // "/" and ":" are the date and time separators, shown as the program writes them.
+    QTest::newRow("date and time separators") << dateTimeMask << "16.12.2026 10:20:30"
+                                              << "16.12.2026 10:20:30"
+                                              << "16.12.2026 10:20:30";
+    QTest::newRow("separators, literals dropped") << "99/99 99:99;0;_"
+                                                  << "16121020"
+                                                  << "16.12 10:20"
+                                                  << "16121020";
+    QTest::newRow("escaped slash is itself") << "99\\/99;1;_"
+                                             << "12/34"
+                                             << "12/34"
+                                             << "12/34";
     QTest::newRow("wrong kind leaves a blank") << "00.00.0000;1;_"
                                                << "1a.12.2026"
                                                << "1_.12.2026"
@@ -197,6 +209,9 @@ void tst_MaskEdit::typing_data()
                                          << "16122026"
                                          << "16.12.2026"
                                          << "16.12.2026";
+    QTest::newRow("date and time skip the separators") << dateTimeMask << "16122026102030"
+                                                       << "16.12.2026 10:20:30"
+                                                       << "16.12.2026 10:20:30";
     QTest::newRow("date, literal typed") << "00.00.0000;0;_"
                                          << "16.12.2026"
                                          << "16.12.2026"
