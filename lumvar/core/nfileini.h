@@ -22,7 +22,8 @@ public:
     int ReadInteger(const TStringList &sl, const QString &Ident, int Default) const;
     // Any integer but 0 is true.
     bool ReadBool(const TStringList &sl, const QString &Ident, bool Default) const;
-    // Read by NNumber::StrToFloat, so a value it cannot read is reported and gives 0.
+    // Read by NNumber::StrToFloat, so a value it cannot read is reported and
+    // gives 0; an absent setting gives Default unchanged.
     double ReadFloat(const TStringList &sl, const QString &Ident, double Default) const;
 
     QString Strings(const QString &Ident, const QString &Value) const;
