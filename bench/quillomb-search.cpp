@@ -107,9 +107,9 @@ int main(int argc, char *argv[])
     if (!scratch.isValid())
         return 70;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path()));
-    QApplication app(argc, argv);
+    // Before the application object: the library starts with it.
     platform::setExecutableFolderOverride(scratch.path());
-    LumvarModule lumvar;
+    QApplication app(argc, argv);
     platform::setApplicationTitle(QStringLiteral("Quillomb"));
 
     int rc = 0;

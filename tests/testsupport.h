@@ -12,7 +12,7 @@
 
 #include <memory>
 
-// The library started for one suite, with "beside the executable" and the
+// The library started afresh for one suite, with "beside the executable" and the
 // user's configuration folder (the registry store) pointed at a temporary
 // folder, so tests never write next to the test binaries or into the real home.
 class LumvarFixture

@@ -39,7 +39,6 @@ GalleryRegistrar::GalleryRegistrar(const char *name, const char *usage, int minA
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    LumvarModule lumvar;
     platform::setApplicationTitle(QStringLiteral("lumvar-gallery"));
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);

@@ -1,5 +1,6 @@
 #include "lumvar/core/lumvar.h"
 
+#include "lumvar/dialogs/tauthorbiography.h"
 #include "lumvar/text/notice.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/errormode.h"
@@ -7,6 +8,7 @@
 #include "platform/widgets/hints.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
@@ -26,23 +28,19 @@ template<typename T> void destroy(T *&field)
 
 } // namespace
 
-LumvarModule::LumvarModule()
+namespace {
+
+std::function<void(const char *)> lifecycleTrace;
+bool isStarted = false;
+
+void step(const char *name)
 {
-    platform::randomize();
-    // Hints stay until the mouse leaves the control.
-    platform::keepHintsVisible();
-    platform::failCriticalErrorsQuietly();
+    if (lifecycleTrace)
+        lifecycleTrace(name);
+}
 
-    Lumvar = new TLumvar;
-    Lumvar->C = new NCanvas;
-    Lumvar->DT = new NDateTime;
-    Lumvar->F = new NFile;
-    Lumvar->FI = new NFileIni;
-    Lumvar->N = new NNumber;
-    Lumvar->R = new NRadian;
-    Lumvar->S = new NString;
-    Lumvar->SL = new NStringList;
-
+void connectNotices()
+{
     lumvar::setNoticeSink([](const lumvar::Notice &n) {
         if (n.kind == lumvar::NoticeKind::SystemError) {
             QMessageBox::critical(nullptr, n.caption.isEmpty() ? platform::applicationTitle() : n.caption, n.text,
@@ -54,11 +52,94 @@ LumvarModule::LumvarModule()
     });
 }
 
-LumvarModule::~LumvarModule()
+// Windows need the widget application; a console program gets the rest.
+bool hasWidgets()
 {
-    if (!Lumvar)
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+// What the library leaves to the end of the process: the windows and the
+// two services. A scope that restarts the library frees them itself.
+void releaseLongLived()
+{
+    destroy(AuthorBiography);
+    destroy(NewForm);
+    destroy(ErrorLog);
+    destroy(Reaction);
+}
+
+void shutDownAtExit()
+{
+    lumvar::shutDown();
+}
+
+} // namespace
+
+namespace lumvar {
+
+bool started()
+{
+    return isStarted;
+}
+
+void setLifecycleTrace(std::function<void(const char *)> trace)
+{
+    lifecycleTrace = std::move(trace);
+}
+
+void startUp()
+{
+    if (isStarted)
         return;
+    isStarted = true;
+    step("randomize");
+    platform::randomize();
+    step("ClosePassword");
+    ClosePassword = closepassword::load();
+    step("hints");
+    platform::keepHintsVisible();
+    step("errormode");
+    platform::failCriticalErrorsQuietly();
+    const bool widgets = hasWidgets();
+    if (widgets) {
+        step("NewForm");
+        NewForm = new TNewForm;
+    }
+    step("Lumvar");
+    Lumvar = new TLumvar;
+    Lumvar->C = new NCanvas;
+    Lumvar->DT = new NDateTime;
+    Lumvar->F = new NFile;
+    Lumvar->FI = new NFileIni;
+    Lumvar->N = new NNumber;
+    Lumvar->R = new NRadian;
+    Lumvar->S = new NString;
+    Lumvar->SL = new NStringList;
+    step("IniProgram");
+    IniProgram = new TIniProgram;
+    if (widgets) {
+        step("AuthorBiography");
+        AuthorBiography = new TAuthorBiography;
+    }
+    step("Reaction");
+    Reaction = new TReaction;
+    step("ErrorLog");
+    ErrorLog = new TError;
+    if (widgets)
+        connectNotices();
+    qAddPostRoutine(shutDownAtExit);
+}
+
+void shutDown()
+{
+    if (!isStarted)
+        return;
+    isStarted = false;
+    qRemovePostRoutine(shutDownAtExit);
     lumvar::setNoticeSink(nullptr);
+    step("~IniProgram");
+    destroy(IniProgram);
+    step("~subobjects");
     destroy(Lumvar->SL);
     destroy(Lumvar->S);
     destroy(Lumvar->R);
@@ -67,7 +148,28 @@ LumvarModule::~LumvarModule()
     destroy(Lumvar->F);
     destroy(Lumvar->DT);
     destroy(Lumvar->C);
+    step("~Lumvar");
     destroy(Lumvar);
+    step("~strings");
+    ClosePassword.clear();
+    ClosePassword.squeeze();
+}
+
+} // namespace lumvar
+
+LumvarModule::LumvarModule()
+{
+    if (lumvar::started()) {
+        lumvar::shutDown();
+        releaseLongLived();
+    }
+    lumvar::startUp();
+}
+
+LumvarModule::~LumvarModule()
+{
+    lumvar::shutDown();
+    releaseLongLived();
 }
 
 void TLumvar::LabelPosition(QLabel *&Labeli, const QWidget *Control, TLabelPosition Position, int Spacing) const

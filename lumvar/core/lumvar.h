@@ -1,8 +1,12 @@
 #pragma once
 
+#include "lumvar/core/lumvar_errorlog.h"
+#include "lumvar/core/lumvar_password.h"
+#include "lumvar/core/lumvar_reaction.h"
 #include "lumvar/core/nfile.h"
 #include "lumvar/core/nfileini.h"
 #include "lumvar/core/nstringlist.h"
+#include "lumvar/core/tiniprogram.h"
 #include "lumvar/datetime/ncanvas.h"
 #include "lumvar/datetime/ndatetime.h"
 #include "lumvar/text/nnumber.h"
@@ -202,6 +206,11 @@ public:
     void Form24AuthorFoto() const;
     QString Form0WebAuthorSignature() const;
 
+    // --- Passwords ------------------------------------------------------------
+    // A new password typed twice. True with parol empty when the first prompt
+    // is refused; false (after telling the user) when the two differ.
+    bool ParolSozdat(const QString &text1, const QString &text2, const QString &text3, QString &parol) const;
+
     // --- Coordinate dialog --------------------------------------------------
     // Two angles typed exactly, each beside its value in radians. True after
     // "OK", with the radians in AlfaStr/BetaStr and AlfaReal/BetaReal and
@@ -312,8 +321,24 @@ public:
 
 extern TLumvar *Lumvar;
 
-// The library's start-up and shut-down. Construct one after the application
-// object exists and before any window; it shuts the library down when it goes.
+namespace lumvar {
+
+// The library starts by itself when a program's application object is
+// constructed and shuts down when it is destroyed; programs declare nothing.
+bool started();
+void startUp();
+void shutDown();
+
+// Test seam: each start-up and shut-down step reports its name here, in the
+// order it runs. Never used by the product.
+void setLifecycleTrace(std::function<void(const char *step)> trace);
+
+} // namespace lumvar
+
+// A fresh start of the library for a scope, for tests that point the
+// program's folder or the user's store elsewhere first: the running library
+// is shut down, started again, and shut down for good when the scope ends,
+// windows and services included.
 class LumvarModule
 {
 public:

@@ -61,7 +61,8 @@ private Q_SLOTS:
 
 void tst_Lumvar::startupAndShutdown()
 {
-    QVERIFY(!Lumvar);
+    // The application object started it; the fixture starts it afresh.
+    QVERIFY(Lumvar);
     {
         LumvarFixture fx;
         QVERIFY(Lumvar);
@@ -71,6 +72,7 @@ void tst_Lumvar::startupAndShutdown()
         QVERIFY(QDir(fx.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
     }
     QVERIFY(!Lumvar);
+    QVERIFY(!lumvar::started());
 }
 
 // Start-up connects the lower areas' notices to the library's dialogs.
