@@ -53,6 +53,10 @@ protected:
             m_down.insert(e->key());
             m_tapped.insert(e->key());
             followShift(e);
+            // Shift held for this key counts with it, even when Shift goes
+            // up before the next tick.
+            if (e->modifiers() & Qt::ShiftModifier)
+                m_tapped.insert(Qt::Key_Shift);
             break;
         }
         case QEvent::KeyRelease: {
@@ -94,7 +98,17 @@ TAuthorBiography::TAuthorBiography(QWidget *parent)
 {
     setObjectName(QStringLiteral("AuthorBiography"));
     setWindowTitle(maker::Name);
+    // The library starts while the application object is still being made,
+    // when a browser cannot be made yet: the window is then completed as
+    // soon as the event loop runs, before any key can reach the watcher.
+    if (QCoreApplication::startingUp())
+        QMetaObject::invokeMethod(this, &TAuthorBiography::build, Qt::QueuedConnection);
+    else
+        build();
+}
 
+void TAuthorBiography::build()
+{
     const QLabel *image = authorphoto::image(*this, true);
     Web = new platform::HtmlView(this);
     Web->setObjectName(QStringLiteral("Web"));

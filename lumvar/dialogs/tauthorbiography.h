@@ -57,6 +57,7 @@ public:
 private:
     class KeyRecorder;
 
+    void build();
     void watchKeys();
     TDateTime now() const;
 

@@ -4,6 +4,7 @@
 #include "lumvar/dialogs/tauthorbiography.h"
 #include "platform/widgets/htmlview.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -29,7 +30,8 @@ public:
     }
     ~Typist() { m_bio->setClock(nullptr); }
 
-    // Tokens: "Q+" Shift with Q, "Q" a main-row key or letter, "k3" a keypad
+    // Tokens: "Q+" Shift with Q, "Q^" the same with Shift pressed a tick
+    // earlier, "Q" a main-row key or letter, "k3" a keypad
     // digit, "5s" / "4.9s" a pause of that many seconds. Each token is
     // followed by a tick of the watcher.
     void type(const QString &tokens)
@@ -41,6 +43,14 @@ public:
                 QTest::keyPress(&m_target, Qt::Key_Shift);
                 QTest::keyClick(&m_target, key(t.front()), Qt::ShiftModifier);
                 QTest::keyRelease(&m_target, Qt::Key_Shift, Qt::ShiftModifier);
+            } else if (t.endsWith(u'^')) {
+                // Shift goes down a tick before the letter and up before the next.
+                // Raw events: QTest would press and release Shift around the letter.
+                send(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+                tick();
+                send(QEvent::KeyPress, key(t.front()), Qt::ShiftModifier);
+                send(QEvent::KeyRelease, key(t.front()), Qt::ShiftModifier);
+                send(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
             } else if (t.startsWith(u'k')) {
                 QTest::keyClick(&m_target, key(t.back()), Qt::KeypadModifier);
             } else {
@@ -54,6 +64,11 @@ public:
 
 private:
     static Qt::Key key(QChar c) { return Qt::Key(c.toUpper().unicode()); }
+    void send(QEvent::Type type, Qt::Key k, Qt::KeyboardModifiers mods)
+    {
+        QKeyEvent e(type, k, mods);
+        QApplication::sendEvent(&m_target, &e);
+    }
 
     TAuthorBiography *m_bio;
     TDateTime m_now = 46000.5;
@@ -196,6 +211,8 @@ void tst_AuthorBiography::keySequence_data()
     QTest::newRow("the whole sequence opens") << Sequence << true << 0;
     QTest::newRow("keypad digits count") << QStringLiteral("Q+ U I L O M B k3 k1 k4 k1 k5 k9 k2 k6") << true << 0;
     QTest::newRow("main row and keypad mixed") << QStringLiteral("Q+ U I L O M B 3 k1 4 k1 5 k9 2 k6") << true << 0;
+    QTest::newRow("Shift pressed a tick before the letter")
+        << QStringLiteral("Q^ U I L O M B 3 1 4 1 5 9 2 6") << true << 0;
     QTest::newRow("the first steps") << QStringLiteral("Q+ U I L") << false << 4;
     QTest::newRow("without Shift nothing starts") << QStringLiteral("Q U I L") << false << 0;
     QTest::newRow("Shift with another letter") << QStringLiteral("W+ U I") << false << 0;
