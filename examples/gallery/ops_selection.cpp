@@ -59,31 +59,28 @@ const GalleryRegistrar selection("Form03Selection", Usage, 7, 8, [](const QStrin
     return 0;
 });
 
-const GalleryRegistrar index("Form03SelectionIndex", Usage, 7, 8, [](const QStringList &args, QTextStream &out) {
-    const Call c = read(args);
-    out << (c.separated
-                ? Lumvar->Form03SelectionIndex(c.types, c.caption, c.sms, c.list, c.index, c.text, c.sep, c.count1)
-                : Lumvar->Form03SelectionIndex(c.types, c.caption, c.sms, c.sl, c.index, c.text, c.count1))
-        << "\n";
-    return 0;
-});
+// One family: the same arguments, one result.
+template<typename R>
+GalleryOp family(R (TLumvar::*listForm)(quint8, const QString &, const QString &, const TStringList &, int,
+                                        const QString &, bool) const,
+                 R (TLumvar::*separatedForm)(quint8, const QString &, const QString &, const QString &, int,
+                                             const QString &, QChar, bool) const)
+{
+    return [listForm, separatedForm](const QStringList &args, QTextStream &out) {
+        const Call c = read(args);
+        out << (c.separated
+                    ? (Lumvar->*separatedForm)(c.types, c.caption, c.sms, c.list, c.index, c.text, c.sep, c.count1)
+                    : (Lumvar->*listForm)(c.types, c.caption, c.sms, c.sl, c.index, c.text, c.count1))
+            << "\n";
+        return 0;
+    };
+}
 
-const GalleryRegistrar string("Form03SelectionString", Usage, 7, 8, [](const QStringList &args, QTextStream &out) {
-    const Call c = read(args);
-    out << (c.separated
-                ? Lumvar->Form03SelectionString(c.types, c.caption, c.sms, c.list, c.index, c.text, c.sep, c.count1)
-                : Lumvar->Form03SelectionString(c.types, c.caption, c.sms, c.sl, c.index, c.text, c.count1))
-        << "\n";
-    return 0;
-});
-
-const GalleryRegistrar text("Form03SelectionText", Usage, 7, 8, [](const QStringList &args, QTextStream &out) {
-    const Call c = read(args);
-    out << (c.separated
-                ? Lumvar->Form03SelectionText(c.types, c.caption, c.sms, c.list, c.index, c.text, c.sep, c.count1)
-                : Lumvar->Form03SelectionText(c.types, c.caption, c.sms, c.sl, c.index, c.text, c.count1))
-        << "\n";
-    return 0;
-});
+const GalleryRegistrar index("Form03SelectionIndex", Usage, 7, 8,
+                             family(&TLumvar::Form03SelectionIndex, &TLumvar::Form03SelectionIndex));
+const GalleryRegistrar string("Form03SelectionString", Usage, 7, 8,
+                              family(&TLumvar::Form03SelectionString, &TLumvar::Form03SelectionString));
+const GalleryRegistrar text("Form03SelectionText", Usage, 7, 8,
+                            family(&TLumvar::Form03SelectionText, &TLumvar::Form03SelectionText));
 
 } // namespace

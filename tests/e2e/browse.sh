@@ -27,10 +27,7 @@ sleep 0.5
 xdotool key Down
 sleep 0.2
 xdotool key Return
-for i in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^Дерево папок или файлов$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
+wait_no_window '^Дерево папок или файлов$' || true
 
 focus_window "$win"
 xdotool mousemove --window "$win" 200 19 click 1

@@ -33,10 +33,7 @@ dlg=$(wait_window "$removal" 10) || fail "Escape with the list closed did not op
 focus_window "$dlg"
 # Nothing ticked: OK changes nothing.
 xdotool key Return
-for i in $(seq 1 50); do
-    xdotool search --onlyvisible --name "$removal" >/dev/null 2>&1 || break
-    sleep 0.1
-done
+wait_no_window "$removal" || true
 cmp -s "$E2E_TMP/before.ini" "$app/Список папок.ini" || fail "history file changed without a tick"
 pass "the next Escape opened the removal dialog"
 

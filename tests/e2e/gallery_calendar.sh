@@ -57,10 +57,7 @@ xdotool mousemove --window "$win" "$ok_x" "$ok_y" click 1
 box=$(wait_window '^lumvar-gallery: календарь$' 10) || fail "31.02.2024 and OK showed no message"
 focus_window "$box"
 xdotool key Return
-for i in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^lumvar-gallery: календарь$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
+wait_no_window '^lumvar-gallery: календарь$' || true
 sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "the refused OK closed the dialog"
 xdotool search --onlyvisible --name '^Выберите дату!$' >/dev/null 2>&1 || fail "the dialog is no longer shown"

@@ -20,10 +20,7 @@ foto=$(wait_window '^Мое фото!$' 10) || fail "Фото opened no photo wi
 [ "$(client_size "$foto")" = "200x240" ] || fail "photo window's client area is $(client_size "$foto"), not 200x240"
 pass "Фото opens the photo window at the photo's size"
 wmctrl -c 'Мое фото!'
-for i in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^Мое фото!$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
+wait_no_window '^Мое фото!$' || true
 kill -0 "$pid" 2>/dev/null || fail "closing the photo window ended the program-info window"
 focus_window "$win"
 

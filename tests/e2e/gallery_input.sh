@@ -71,10 +71,7 @@ sleep 0.5
 xdotool key Down
 sleep 0.2
 xdotool key Return
-for i in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^Дерево папок или файлов$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
+wait_no_window '^Дерево папок или файлов$' || true
 kill -0 "$pid" 2>/dev/null || fail "closing the tree ended the input dialog"
 focus_window "$win"
 # The focus is back on "Обзор...", where Enter would browse again: back to the field.

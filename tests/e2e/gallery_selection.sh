@@ -21,10 +21,7 @@ xdotool key --window "$win" Return
 box=$(wait_window '^lumvar-gallery$' 10) || fail "OK with an empty box showed no message"
 focus_window "$box"
 xdotool key Return
-for i in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^lumvar-gallery$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
+wait_no_window '^lumvar-gallery$' || true
 kill -0 "$pid" 2>/dev/null || fail "the refused OK closed the dialog"
 pass "OK with an empty box is refused and the dialog stays"
 

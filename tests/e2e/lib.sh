@@ -64,6 +64,17 @@ wait_gone() {
     return 1
 }
 
+# wait_no_window NAME-REGEX [SECONDS]: until no visible window has that name;
+# 1 when one is still there.
+wait_no_window() {
+    local name=$1 secs=${2:-5} i
+    for i in $(seq 1 $((secs * 10))); do
+        xdotool search --onlyvisible --name "$name" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # client_size ID: "WIDTHxHEIGHT" of the window's client area.
 client_size() {
     xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'
