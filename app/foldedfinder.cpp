@@ -13,15 +13,41 @@ namespace {
 
 using uchar = unsigned char;
 
-// How common a byte is in text and source, 0 for rare: the anchors are the
-// rarest needle bytes, so fewer candidates need a full comparison.
+// Bytes most common first in text and source, Latin and Russian letters
+// (lowered, Windows-1251) merged by their frequency in their own language.
+constexpr char8_t ByFrequency[] = u8" eоtеaаиoinнsтrhсрвлldкмдпcuуm"
+                                  u8"яfыьpgгзwyбbчйvхжkшюцxщэj"
+                                  u8"фqzъё\t_,.()*;=/-0123456789\"'{}<>#";
+
+// How common a byte is, 0 for rare: the anchors are the rarest needle bytes,
+// so fewer candidates need a full comparison.
+constexpr std::array<int, 256> commonnessTable()
+{
+    std::array<uchar, 128> order{};
+    int n = 0;
+    for (size_t i = 0; ByFrequency[i];) {
+        const auto c = uchar(ByFrequency[i]);
+        if (c < 0x80) {
+            order[size_t(n++)] = c;
+            ++i;
+            continue;
+        }
+        // Two-byte UTF-8 of а..я and ё to their Windows-1251 bytes.
+        const int cp = ((c & 0x1F) << 6) | (uchar(ByFrequency[i + 1]) & 0x3F);
+        order[size_t(n++)] = uchar(cp == 0x451 ? 0xB8 : cp - 0x430 + 0xE0);
+        i += 2;
+    }
+    std::array<int, 256> t{};
+    for (int k = 0; k < n; ++k)
+        t[order[size_t(k)]] = n - k;
+    return t;
+}
+
+constexpr std::array<int, 256> Commonness = commonnessTable();
+
 int commonness(uchar b)
 {
-    static constexpr const char *ByFrequency = " etaoinsrhldcumfpgwybvkxjqz\t_,.()*;=/-0123456789\"'{}<>#";
-    const char *at = std::strchr(ByFrequency, b);
-    if (b == 0 || !at)
-        return 0;
-    return int(std::strlen(ByFrequency) - (at - ByFrequency));
+    return Commonness[b];
 }
 
 #ifdef FOLDED_FINDER_X86
@@ -94,6 +120,7 @@ FoldedFinder::FoldedFinder(const QByteArray &foldedNeedle, const Table &fold)
         if (second == first || cost(i) < cost(second))
             second = i;
     }
+    m_anchorOffsets = {first, second};
     m_vectorable = anchorAt(first, m_first) && anchorAt(second, m_second);
     useEngine(availableEngines().back());
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Finds a byte string in a buffer with every byte first mapped through a
@@ -26,6 +27,8 @@ public:
     const unsigned char *find(const unsigned char *begin, const unsigned char *end) const;
 
     Engine engine() const { return m_engine; }
+    // Offsets of the rarest and the second rarest needle byte.
+    std::pair<qsizetype, qsizetype> anchorOffsets() const { return m_anchorOffsets; }
     // Engines this build and processor can run, the best last; tests hold
     // each against the others.
     static std::vector<Engine> availableEngines();
@@ -53,6 +56,7 @@ private:
     const Table *m_fold = nullptr;
     std::array<unsigned char, 256> m_skip{};
     Anchor m_first, m_second;
+    std::pair<qsizetype, qsizetype> m_anchorOffsets{0, 0};
     bool m_vectorable = false;
     Engine m_engine = Engine::Scalar;
 };

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void knownPositions_data();
     void knownPositions();
     void randomAgainstPlain();
+    void anchorsOnRareLetters_data();
+    void anchorsOnRareLetters();
     void tooManyVariantsFallsBack();
     void emptyNeedleFindsNothing();
 };
@@ -102,6 +104,15 @@ void tst_FoldedFinder::knownPositions_data()
     QTest::newRow("i is not і") << x40 + cp(QStringLiteral("І")) << QByteArray("i") << qsizetype(-1);
     QTest::newRow("zero bytes around") << QByteArray(20, '\0') + "Zz" + QByteArray(20, '\0') << QByteArray("zz")
                                        << qsizetype(20);
+    QTest::newRow("cyrillic mixed case") << x40 + cp(QStringLiteral("ТабЛИЦА")) + x40 << cp(QStringLiteral("таблица"))
+                                         << qsizetype(40);
+    QTest::newRow("cyrillic across 32") << QByteArray(27, 'x') + cp(QStringLiteral("табличный ТАБЛИЦА"))
+                                        << cp(QStringLiteral("таблица")) << qsizetype(37);
+    QTest::newRow("cyrillic near miss") << x40 + cp(QStringLiteral("таблицы табличка")) << cp(QStringLiteral("таблица"))
+                                        << qsizetype(-1);
+    QTest::newRow("yo in mixed phrase") << cp(QStringLiteral("Qt ОБЪЁМ")) + x40 << cp(QStringLiteral("qt объём"))
+                                        << qsizetype(0);
+    QTest::newRow("ye is not yo") << x40 + cp(QStringLiteral("ОБЪЕМ")) << cp(QStringLiteral("объём")) << qsizetype(-1);
 }
 
 void tst_FoldedFinder::knownPositions()
@@ -156,6 +167,31 @@ void tst_FoldedFinder::randomAgainstPlain()
                                      .arg(want)));
         }
     }
+}
+
+void tst_FoldedFinder::anchorsOnRareLetters_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("anchors"); // the rarest letter, then the second rarest
+
+    QTest::newRow("таблица") << QStringLiteral("таблица") << QStringLiteral("цб");
+    QTest::newRow("щука") << QStringLiteral("щука") << QStringLiteral("щу");
+    QTest::newRow("ёжик") << QStringLiteral("ЁЖИК") << QStringLiteral("ёж");
+    QTest::newRow("объём") << QStringLiteral("объём") << QStringLiteral("ёъ");
+    QTest::newRow("repeated rare") << QStringLiteral("цаца") << QStringLiteral("ца");
+    QTest::newRow("latin rarer") << QStringLiteral("Qt виджет") << QStringLiteral("qж");
+    QTest::newRow("cyrillic rarer") << QStringLiteral("дом hello") << QStringLiteral("дм");
+}
+
+void tst_FoldedFinder::anchorsOnRareLetters()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QString, anchors);
+    const QByteArray n = folded(cp(phrase), lower());
+    const FoldedFinder finder(n, lower());
+    const auto [first, second] = finder.anchorOffsets();
+    QVERIFY(first != second);
+    QCOMPARE(QByteArray() + n.at(first) + n.at(second), cp(anchors));
 }
 
 void tst_FoldedFinder::tooManyVariantsFallsBack()
