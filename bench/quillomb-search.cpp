@@ -1,11 +1,12 @@
-// quillomb-search [-l] [-0] DIR MASK PHRASE
+// quillomb-search [-l] [-0] [--time] DIR MASK PHRASE
 //
 // Runs the real main window offscreen through its Find button and prints
 // FoundFiles: each full name (original bytes) on a line, then each matching
 // line behind a tab, as UTF-8. -l prints the names only; -0 ends each name
 // with a zero byte instead of a line break. Dialogs the search opens are
 // answered with their first button and their text goes to standard error,
-// as does the outcome in the status panel. Exit status 0 after "Готово!".
+// as does the outcome in the status panel. --time adds "search: N ms", the
+// time from pressing Find to the end of the search, as the last line there. Exit status 0 after "Готово!".
 #include "app/unit1.h"
 
 #include "lumvar/core/lumvar.h"
@@ -16,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +32,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: quillomb-search [-l] [-0] DIR MASK PHRASE\n", stderr);
+    std::fputs("usage: quillomb-search [-l] [-0] [--time] DIR MASK PHRASE\n", stderr);
     return 64;
 }
 
@@ -74,12 +76,15 @@ int main(int argc, char *argv[])
     std::setvbuf(stdout, outBuf, _IOFBF, sizeof outBuf);
     bool namesOnly = false;
     bool zero = false;
+    bool timed = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {
         if (std::strcmp(argv[i], "-l") == 0)
             namesOnly = true;
         else if (std::strcmp(argv[i], "-0") == 0)
             zero = true;
+        else if (std::strcmp(argv[i], "--time") == 0)
+            timed = true;
         else if (std::strcmp(argv[i], "--") == 0) {
             ++i;
             break;
@@ -122,7 +127,10 @@ int main(int argc, char *argv[])
         form.ComboBox1->setEditText(platform::fromNativeName(dir));
         form.LabeledEdit1.edit->setText(mask);
         form.LabeledEdit2.edit->setText(phrase);
+        QElapsedTimer clock;
+        clock.start();
         form.Button2Click();
+        const qint64 searchMs = clock.elapsed();
 
         const char end = zero ? '\0' : '\n';
         for (const TFileInfo &hit : std::as_const(form.FoundFiles)) {
@@ -141,6 +149,8 @@ int main(int argc, char *argv[])
         const QString outcome = form.StatusBar1->text();
         writeErr(outcome);
         rc = outcome == QStringLiteral("Готово!") ? 0 : 1;
+        if (timed)
+            writeErr(QStringLiteral("search: %1 ms").arg(searchMs));
     }
     platform::setExecutableFolderOverride(QString());
     return rc;
