@@ -263,6 +263,8 @@ void TForm1::buildControls()
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 80, 897, 337);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The lines are only read: Tab must not trap a keyboard user here.
+    Memo1->setTabChangesFocus(true);
 
     // A single status panel; the last panel runs to the bar's right edge.
     StatusBar1 = new QLabel(this);

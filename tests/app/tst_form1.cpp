@@ -2,11 +2,13 @@
 #include "platform/os/nativename.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void lineOutsideCodePage_data();
     void lineOutsideCodePage();
     void closeAsksStop();
+    void tabLeavesLinesPanel_data();
+    void tabLeavesLinesPanel();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
@@ -170,6 +174,33 @@ void tst_Form1::oneLineFields()
     // Text set from outside the keyboard is held to one line as well.
     edit->setText(pasted);
     QCOMPARE(edit->text(), kept);
+}
+
+void tst_Form1::tabLeavesLinesPanel_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("next"); // the widget holding focus afterwards, or its parent
+    QTest::newRow("tab wraps to the folder") << Qt::KeyboardModifiers() << QStringLiteral("ComboBox1");
+    QTest::newRow("shift+tab back to the files")
+        << Qt::KeyboardModifiers(Qt::ShiftModifier) << QStringLiteral("ListBox1");
+}
+
+void tst_Form1::tabLeavesLinesPanel()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, next);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Memo1->setPlainText(QStringLiteral("строка"));
+    form.Memo1->setFocus();
+    QTRY_VERIFY(form.Memo1->hasFocus());
+    QTest::keyClick(form.Memo1, Qt::Key_Tab, modifiers);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(focus->objectName() == next || (focus->parentWidget() && focus->parentWidget()->objectName() == next),
+             qPrintable(focus->objectName()));
+    QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("строка"));
 }
 
 void tst_Form1::pastedLineBreakKeepsHistory()
