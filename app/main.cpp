@@ -2,6 +2,7 @@
 
 #include "lumvar/core/lumvar.h"
 #include "platform/os/apptitle.h"
+#include "platform/os/qttranslations.h"
 
 #include <QApplication>
 
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     // The library starts with the application object.
     QApplication app(argc, argv);
     platform::setApplicationTitle(QStringLiteral("Quillomb"));
+    platform::installQtTranslations();
     if (app.arguments().size() == 2 && app.arguments().at(1) == QLatin1String("--set-close-password"))
         return setClosePassword();
     int rc = 0;

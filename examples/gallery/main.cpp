@@ -2,6 +2,7 @@
 
 #include "lumvar/core/lumvar.h"
 #include "platform/os/apptitle.h"
+#include "platform/os/qttranslations.h"
 
 #include <QApplication>
 
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     platform::setApplicationTitle(QStringLiteral("lumvar-gallery"));
+    platform::installQtTranslations();
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
