@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The notepad under a real window manager, used as a user would: opened on a
 # Windows-1251 file, typed into, saved under a name without an extension
-# through Qt's own save dialog, font size and wrapping changed from the menus,
+# through Qt's own save dialog (titled in Russian when the toolkit's
+# translations are installed), font size and wrapping changed from the menus,
 # resized and closed; the next notepad opens at that size.
 source "$E2E_LIB"
 start_x
@@ -56,7 +57,7 @@ sleep 0.3
 # "Файл" > "Сохранить как..." is the fourth item.
 menu 0
 keys Down Down Down Down Return
-dlg=$(wait_window '^Save As$' 10) || fail "no save dialog"
+dlg=$(wait_window '^(Сохранить как|Save As)$' 10) || fail "no save dialog"
 focus_window "$dlg"
 # The name field has the focus; a full name there is taken as it is.
 xdotool key ctrl+a
