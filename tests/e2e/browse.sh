@@ -19,15 +19,8 @@ xdotool key --window "$win" ctrl+a
 xdotool type --window "$win" --delay 5 "$tree/start"
 # "Обзор..." sits at (360, 8), 75 x 25.
 xdotool mousemove --window "$win" 397 20 click 1
-dlg=$(wait_window '^Дерево папок или файлов$' 10) || fail "no folder tree dialog"
-pass "the folder tree dialog opened"
-xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowfocus --sync "$dlg"
-sleep 0.5
-# The tree opens at the start folder with its branch open: Down is its first sub-folder.
-xdotool key Down
-sleep 0.2
-xdotool key Return
-wait_no_window '^Дерево папок или файлов$' || true
+pick_first_subfolder
+pass "the folder tree dialog opened and a sub-folder was picked"
 
 focus_window "$win"
 xdotool mousemove --window "$win" 200 19 click 1

@@ -64,14 +64,7 @@ win=$(wait_window '^E2E dir$') || fail "no folder input window"
 focus_window "$win"
 # The field has the focus; Tab reaches its "Обзор..." button.
 xdotool key --window "$win" Tab space
-dlg=$(wait_window '^Дерево папок или файлов$' 10) || fail "the browse button opened no folder tree"
-xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowfocus --sync "$dlg"
-sleep 0.5
-# The tree opens at the start folder with its branch open: Down is its first sub-folder.
-xdotool key Down
-sleep 0.2
-xdotool key Return
-wait_no_window '^Дерево папок или файлов$' || true
+pick_first_subfolder
 kill -0 "$pid" 2>/dev/null || fail "closing the tree ended the input dialog"
 focus_window "$win"
 # The focus is back on "Обзор...", where Enter would browse again: back to the field.

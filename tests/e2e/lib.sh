@@ -75,6 +75,20 @@ wait_no_window() {
     return 1
 }
 
+# pick_first_subfolder: in the folder tree dialog that is opening, picks the
+# first sub-folder of the start folder (the tree opens there with its branch
+# open) and confirms; fails when no tree dialog appears.
+pick_first_subfolder() {
+    local dlg
+    dlg=$(wait_window '^Дерево папок или файлов$' 10) || fail "no folder tree dialog"
+    xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowfocus --sync "$dlg"
+    sleep 0.5
+    xdotool key Down
+    sleep 0.2
+    xdotool key Return
+    wait_no_window '^Дерево папок или файлов$' || true
+}
+
 # client_size ID: "WIDTHxHEIGHT" of the window's client area.
 client_size() {
     xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'
