@@ -6,7 +6,8 @@
 #include <QtGlobal>
 
 // The library's date arithmetic: proleptic Gregorian dates of years 1-9999
-// and the sign convention of TDateTime. Internal to lumvar/datetime.
+// and the sign convention of TDateTime, for the date area and the areas above
+// it (the calendar picker builds its dates with it).
 namespace lumvar::datetime {
 
 inline constexpr qint64 FirstDay = -693593; // 0001-01-01

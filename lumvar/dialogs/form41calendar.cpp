@@ -1,5 +1,6 @@
 #include "lumvar/dialogs/formlayout.h"
 
+#include "lumvar/datetime/datecodec.h"
 #include "platform/os/locale.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/maskedit.h"
@@ -63,53 +64,26 @@ platform::MaskEdit *fieldOf(const TFormN &form)
     return form.control<platform::MaskEdit>(QStringLiteral("MaskEdit"));
 }
 
-// A date of the years 1-9999, at 00:00.
-bool encodeDate(qint64 year, qint64 month, qint64 day, TDateTime &date)
-{
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
-        return false;
-    return NDateTime().TestDate(QString::asprintf("%.2d.%.2d.%.4d", int(day), int(month), int(year)), date);
-}
+using lumvar::datetime::combine;
+using lumvar::datetime::encodeDate;
+using lumvar::datetime::resolveNow;
 
 bool encodeTime(qint64 hour, qint64 minute, qint64 second, TDateTime &time)
 {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-        return false;
-    return NDateTime().TestTime(QString::asprintf("%.2d:%.2d:%.2d", int(hour), int(minute), int(second)), time);
-}
-
-// Before 1899-12-30 the whole part counts back while the fraction still
-// counts forward from midnight.
-TDateTime withTime(TDateTime date, TDateTime time)
-{
-    return date < 0 ? date - time : date + time;
+    return lumvar::datetime::encodeTime(hour, minute, second, 0, time);
 }
 
 // The date, its calendar parts and the time of day of a value.
 void split(TDateTime dt, quint16 &year, quint16 &month, quint16 &day, TDateTime &time)
 {
-    const NDateTime d;
-    year = d.YearOf(dt);
-    month = d.MonthOf(dt);
-    day = d.DayOf(dt);
-    time = std::fabs(dt - std::trunc(dt));
+    const lumvar::datetime::Parts p = lumvar::datetime::decode(dt);
+    year = quint16(p.year);
+    month = quint16(p.month);
+    day = quint16(p.dayOfMonth);
     // The parts round to the millisecond: a time that rounded up to the next
     // midnight already counts in the day.
-    if (d.HourOf(dt) == 0 && d.MinuteOf(dt) == 0 && d.SecondOf(dt) == 0 && d.MilliSecondOf(dt) == 0)
-        time = 0;
-}
-
-// The now marker as the current local date and time, all from one reading of
-// the clock; any other value stays.
-TDateTime resolveNow(TDateTime dt)
-{
-    if (dt != NDateTime::NowMarker)
-        return dt;
-    const TSystemTime st = NDateTime().DateTimeToSystemTime(dt);
-    TDateTime date = 0;
-    encodeDate(st.wYear, st.wMonth, st.wDay, date);
-    const qint64 ms = ((qint64(st.wHour) * 60 + st.wMinute) * 60 + st.wSecond) * 1000 + st.wMilliseconds;
-    return withTime(date, double(ms) / 86400000.0);
+    const bool midnight = p.hour == 0 && p.minute == 0 && p.second == 0 && p.msec == 0;
+    time = midnight ? 0 : std::fabs(dt - std::trunc(dt));
 }
 
 QString julianText(const TFormN &form)
@@ -449,7 +423,7 @@ TDateTime TLumvar::Form41CalendarDT(const QString &SMS, TDateTime DateTime, bool
     TDateTime date = 0;
     if (!encodeDate(year, month, day, date))
         return start;
-    return withTime(date, time);
+    return combine(date, time);
 }
 
 TDateTime TLumvar::Form41CalendarDT(const QString &SMS, TDateTime DateTime, bool DateTimeVis) const
