@@ -355,6 +355,10 @@ extern TLumvar *Lumvar;
 
 namespace lumvar {
 
+// The program's key below "\Software\": the executable's name without its
+// extension, so a renamed copy keeps settings of its own.
+QString programKey();
+
 // The library starts by itself when a program's application object is
 // constructed and shuts down when it is destroyed; programs declare nothing.
 bool started();

@@ -1,7 +1,6 @@
 #include "lumvar/core/lumvar_password.h"
 
 #include "lumvar/core/lumvar.h"
-#include "platform/os/exepath.h"
 #include "platform/os/registry.h"
 
 #include <QByteArray>
@@ -23,7 +22,7 @@ const QString ValueName = QStringLiteral("ClosePassword");
 
 QString storeKey()
 {
-    return QStringLiteral("Software\\") + NFile().ExtractFileName(platform::executableFullName(), false);
+    return QStringLiteral("Software\\") + lumvar::programKey();
 }
 
 QByteArray derive(const QString &plain, const QByteArray &salt, int iterations)

@@ -10,15 +10,14 @@ QString softwareKey(const QString &Key)
     return QStringLiteral("Software\\") + Key;
 }
 
-// Named after the executable, so a renamed copy keeps settings of its own.
-QString programKey()
-{
-    return NFile().ExtractFileName(platform::executableFullName(), false);
-}
-
 const QString Form01ButtonName = QStringLiteral("Form01ButtonValue");
 
 } // namespace
+
+QString lumvar::programKey()
+{
+    return NFile().ExtractFileName(platform::executableFullName(), false);
+}
 
 int TLumvar::RegistryReadI(const QString &Key, const QString &Name, int Value) const
 {
@@ -42,22 +41,22 @@ void TLumvar::RegistryWrite(const QString &Key, const QString &Name, const QStri
 
 int TLumvar::RegistryProgReadI(const QString &Name, int Value) const
 {
-    return RegistryReadI(programKey(), Name, Value);
+    return RegistryReadI(lumvar::programKey(), Name, Value);
 }
 
 QString TLumvar::RegistryProgReadS(const QString &Name, const QString &Value) const
 {
-    return RegistryReadS(programKey(), Name, Value);
+    return RegistryReadS(lumvar::programKey(), Name, Value);
 }
 
 void TLumvar::RegistryProgWrite(const QString &Name, int Value) const
 {
-    RegistryWrite(programKey(), Name, Value);
+    RegistryWrite(lumvar::programKey(), Name, Value);
 }
 
 void TLumvar::RegistryProgWrite(const QString &Name, const QString &Value) const
 {
-    RegistryWrite(programKey(), Name, Value);
+    RegistryWrite(lumvar::programKey(), Name, Value);
 }
 
 void TLumvar::Form01Button(quint8 Value) const

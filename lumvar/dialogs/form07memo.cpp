@@ -2,7 +2,6 @@
 
 #include "lumvar/dialogs/appforms.h"
 #include "lumvar/dialogs/formlayout.h"
-#include "platform/os/exepath.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -69,37 +68,8 @@ QString askFile(QWidget *parent, const memo::FileQuestion &question)
 // the notepad's sub-key.
 QString notepadKey()
 {
-    return NFile().ExtractFileName(platform::executableFullName(), false) + QStringLiteral("\\NotePad");
+    return lumvar::programKey() + QStringLiteral("\\NotePad");
 }
-
-// Helper groups of the window's own: the window outlives the call that built
-// it, so it must not hold on to the caller's root object.
-struct Kit
-{
-    NCanvas C;
-    NDateTime DT;
-    NFile F;
-    NFileIni FI;
-    NNumber N;
-    NRadian R;
-    NString S;
-    NStringList SL;
-    TLumvar L;
-
-    Kit()
-    {
-        L.C = &C;
-        L.DT = &DT;
-        L.F = &F;
-        L.FI = &FI;
-        L.N = &N;
-        L.R = &R;
-        L.S = &S;
-        L.SL = &SL;
-    }
-    Kit(const Kit &) = delete;
-    Kit &operator=(const Kit &) = delete;
-};
 
 // The memo's lines as the caller and the file get them: every line break is
 // one, and a final empty line is only the end of the line before it.
@@ -162,17 +132,17 @@ public:
 
         QMenu *help = bar->addMenu(QStringLiteral("Справка"));
         connect(help->addAction(QStringLiteral("О программе...")), &QAction::triggered, this, [this] {
-            m_kit.L.Form23ProgramInfo(
+            Lumvar->Form23ProgramInfo(
                 DefaultCaption, QStringLiteral("Это подпрограмма, входящая в компект основных программ"),
                 QStringLiteral("2.1"), QStringLiteral("14.07.2015"), QStringLiteral("21.04.2024"), TNotifyEvent());
         });
 
         const QString key = notepadKey();
-        resize(m_kit.L.RegistryReadI(key, WidthName, DefaultWidth),
-               m_kit.L.RegistryReadI(key, HeightName, DefaultHeight));
-        const int size = m_kit.L.RegistryReadI(key, SizeName, DefaultSize);
+        resize(Lumvar->RegistryReadI(key, WidthName, DefaultWidth),
+               Lumvar->RegistryReadI(key, HeightName, DefaultHeight));
+        const int size = Lumvar->RegistryReadI(key, SizeName, DefaultSize);
         setFontSize(size > 0 ? size : DefaultSize);
-        const bool wrap = m_kit.L.RegistryReadS(key, ScrollBarsName, Wrapped) == Wrapped;
+        const bool wrap = Lumvar->RegistryReadS(key, ScrollBarsName, Wrapped) == Wrapped;
         m_wrap->setChecked(wrap);
         applyWrap(wrap);
     }
@@ -187,8 +157,8 @@ public:
     bool load(const QString &name)
     {
         TStringList sl;
-        if (!m_kit.SL.LoadFromFile(sl, name) && QFileInfo(name).isFile()) {
-            m_kit.L.Form01MessageError(QStringLiteral("+блокнот"),
+        if (!Lumvar->SL->LoadFromFile(sl, name) && QFileInfo(name).isFile()) {
+            Lumvar->Form01MessageError(QStringLiteral("+блокнот"),
                                        QStringLiteral("Не удалось открыть файл \"%1\"!").arg(name), QString());
             return false;
         }
@@ -201,8 +171,8 @@ protected:
     void closeEvent(QCloseEvent *event) override
     {
         const QString key = notepadKey();
-        m_kit.L.RegistryWrite(key, WidthName, width());
-        m_kit.L.RegistryWrite(key, HeightName, height());
+        Lumvar->RegistryWrite(key, WidthName, width());
+        Lumvar->RegistryWrite(key, HeightName, height());
         TFormN::closeEvent(event);
     }
 
@@ -229,9 +199,9 @@ private:
     // The typed text exists nowhere else, so a save that fails is reported.
     bool saveTo(const QString &name)
     {
-        if (m_kit.SL.SaveToFile(lines(), name))
+        if (Lumvar->SL->SaveToFile(lines(), name))
             return true;
-        m_kit.L.Form01MessageError(QStringLiteral("+блокнот"),
+        Lumvar->Form01MessageError(QStringLiteral("+блокнот"),
                                    QStringLiteral("Не удалось сохранить файл \"%1\"!").arg(name), QString());
         return false;
     }
@@ -250,7 +220,7 @@ private:
         const QString chosen = askFile(this, {true, SaveFilter, startFolder()});
         if (chosen.isEmpty())
             return;
-        const QString name = m_kit.F.SaveDialog(chosen, QStringLiteral("txt"));
+        const QString name = Lumvar->F->SaveDialog(chosen, QStringLiteral("txt"));
         if (saveTo(name))
             setFileName(name);
     }
@@ -266,14 +236,14 @@ private:
     {
         const qsizetype blank = caption.indexOf(u' ');
         const qint64 size =
-            blank >= 0 ? m_kit.N.StrToInt(caption.left(blank))
-                       : m_kit.L.Form02InputNumber(DefaultCaption, QStringLiteral("Пожалуйста, введите размер шрифта:"),
+            blank >= 0 ? Lumvar->N->StrToInt(caption.left(blank))
+                       : Lumvar->Form02InputNumber(DefaultCaption, QStringLiteral("Пожалуйста, введите размер шрифта:"),
                                                    m_memo->font().pointSize());
         // An answer beyond the font's integer would come out as some other size.
         if (size <= 0 || size > std::numeric_limits<int>::max())
             return;
         setFontSize(int(size));
-        m_kit.L.RegistryWrite(notepadKey(), SizeName, int(size));
+        Lumvar->RegistryWrite(notepadKey(), SizeName, int(size));
     }
 
     void applyWrap(bool wrap)
@@ -286,10 +256,9 @@ private:
     void wrapToggled(bool checked)
     {
         applyWrap(checked);
-        m_kit.L.RegistryWrite(notepadKey(), ScrollBarsName, checked ? Wrapped : Unwrapped);
+        Lumvar->RegistryWrite(notepadKey(), ScrollBarsName, checked ? Wrapped : Unwrapped);
     }
 
-    Kit m_kit;
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_panel = nullptr;
     QAction *m_wrap = nullptr;
