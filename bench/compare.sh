@@ -1,26 +1,59 @@
 #!/usr/bin/env bash
-# Compares the search harness with grep and ripgrep on a large real tree,
-# single-threaded with a warm cache, and measures peak memory on a 1 GiB
-# file without a hit.
+# Measures the search harness against ripgrep, single-threaded with a warm
+# cache, and prints one table with every figure and its ratio:
+#
+#   1. big tree, rare phrase, names only: harness -l, rg -il, and the read
+#      floor (every file opened and read once, nothing searched)
+#   2. big tree, common phrase, with lines: harness, rg -n; peak memory of
+#      both against the bytes of the lines shown
+#   3. Russian Windows-1251 tree, names only: harness -l, rg -E windows-1251;
+#      the harness's own search time (--time) beside its wall time
+#   4. an empty folder: start-up and close of each
+#   5. one file of many short matching lines: peak memory and wall time
+#
+# Each row's commands run side by side in one hyperfine run, their output
+# read through a pipe (ripgrep stops at the first match when it sees
+# /dev/null). Before timing, the harness must find the same files as ripgrep
+# and grep; differences are counted and printed.
 #
 #   bench/compare.sh [HARNESS]
 #
-# HARNESS defaults to build/bench/quillomb-search. The tree is the Debian
-# Linux kernel source package (about 80,000 files), extracted once into
-# $BENCH_DATA (default /work/bench-data). Needs hyperfine, ripgrep,
-# linux-source and time (the packages); installs them when run as root.
+# Environment, for a run on something smaller than the defaults:
+#   HARNESS      the harness (default build/bench/quillomb-search; also $1)
+#   READ_FLOOR   the read-floor program (default: read-floor beside HARNESS);
+#                its column is left out when it is missing
+#   TREE         the big tree (default: the Debian kernel source, extracted
+#                once into BENCH_DATA)
+#   BENCH_DATA   where generated data lives (default /work/bench-data)
+#   RUNS         timed runs per command (default 5; the empty folder 4x that)
+#   RARE_PHRASE, COMMON_PHRASE, RU_PHRASE   (heisenbug, return, таблица)
+#   RU_FILES, RU_LINES   size of the Windows-1251 tree (3000, 300)
+#   BIG_LINES    lines of the one big file, 100 bytes each (3000000: 300 MB)
+#
+# Needs hyperfine, ripgrep, time and, for the default tree, linux-source;
+# installs them when run as root.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-harness=$(realpath "${1:-$here/../build/bench/quillomb-search}")
+harness=$(realpath "${1:-${HARNESS:-$here/../build/bench/quillomb-search}}")
+floor=${READ_FLOOR:-$(dirname "$harness")/read-floor}
 data=${BENCH_DATA:-/work/bench-data}
 rare=${RARE_PHRASE:-heisenbug}
-common=${COMMON_PHRASE:-include}
+common=${COMMON_PHRASE:-return}
+ru=${RU_PHRASE:-таблица}
+ru_files=${RU_FILES:-3000}
+ru_lines=${RU_LINES:-300}
+big_lines=${BIG_LINES:-3000000}
 runs=${RUNS:-5}
 
 [ -x "$harness" ] || { echo "no harness at $harness: build the project first" >&2; exit 1; }
+for n in "$runs" "$ru_files" "$ru_lines" "$big_lines"; do
+    [[ "$n" =~ ^[1-9][0-9]*$ ]] || { echo "not a positive number: $n" >&2; exit 2; }
+done
 
 need=()
-for p in hyperfine ripgrep linux-source time; do
+pkgs=(hyperfine ripgrep time)
+[ -n "${TREE:-}" ] || pkgs+=(linux-source)
+for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -29,47 +62,188 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 mkdir -p "$data"
-tree=$(find "$data" -maxdepth 1 -type d -name 'linux-source-*' | sort | tail -n1)
-if [ -z "$tree" ]; then
-    tarball=$(ls /usr/src/linux-source-*.tar.* | sort | tail -n1)
-    tar xf "$tarball" -C "$data"
+if [ -n "${TREE:-}" ]; then
+    tree=$(realpath "$TREE")
+else
     tree=$(find "$data" -maxdepth 1 -type d -name 'linux-source-*' | sort | tail -n1)
+    if [ -z "$tree" ]; then
+        tarball=$(ls /usr/src/linux-source-*.tar.* | sort | tail -n1)
+        tar xf "$tarball" -C "$data"
+        tree=$(find "$data" -maxdepth 1 -type d -name 'linux-source-*' | sort | tail -n1)
+    fi
 fi
-echo "tree: $tree ($(find "$tree" -type f | wc -l) files, $(du -sh "$tree" | cut -f1))"
-echo "harness: $harness"
-echo "$(nproc) cores; hyperfine $(hyperfine --version | cut -d' ' -f2); $(rg --version | sed -n 1p); $(grep --version | head -n1)"
+[ -d "$tree" ] || { echo "no tree at $tree" >&2; exit 1; }
+
+rutree="$data/ru1251-${ru_files}x$ru_lines"
+if [ ! -f "$rutree/.complete" ]; then
+    rm -rf "$rutree"
+    "$here/make-ru1251-tree.sh" "$rutree" "$ru_files" "$ru_lines" >/dev/null
+    touch "$rutree/.complete"
+fi
+
+empty="$data/empty"
+mkdir -p "$empty"
+[ -z "$(ls -A "$empty")" ] || { echo "$empty is not empty" >&2; exit 1; }
+
+# Every line 100 bytes and a hit for the rare phrase.
+bigdir="$data/lines-$big_lines"
+big="$bigdir/many-lines.txt"
+if [ ! -f "$big" ] || [ "$(stat -c %s "$big")" -ne $((big_lines * 100)) ]; then
+    mkdir -p "$bigdir"
+    awk -v n="$big_lines" -v p="$rare" 'BEGIN {
+        pad = sprintf("%*s", 99 - 9 - 1 - length(p) - 1, "")
+        gsub(/ /, ".", pad)
+        for (i = 0; i < n; ++i) printf "%09d %s %s\n", i, p, pad
+    }' >"$big.tmp"
+    mv "$big.tmp" "$big"
+fi
+
+# hyperfine runs the commands without a shell and splits them on blanks and
+# quotes: paths must not hold a quote of their own.
+for p in "$harness" "$floor" "$tree" "$rutree" "$empty" "$bigdir"; do
+    case "$p" in *"'"* | *'"'* | *'\'*) echo "a quote in a path is not supported: $p" >&2; exit 2 ;; esac
+done
+for p in "$rare" "$common" "$ru"; do
+    case "$p" in *"'"* | *'"'* | *'\'*) echo "a quote in a phrase is not supported: $p" >&2; exit 2 ;; esac
+done
+have_floor=1
+[ -x "$floor" ] || have_floor=0
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+table="$out/table.tsv"
 
-# The same files must come out, or the timing means nothing.
-for phrase in "$rare" "$common"; do
-    "$harness" -l "$tree" '*' "$phrase" 2>/dev/null | sort >"$out/q.txt"
-    LC_ALL=C grep -rilF -- "$phrase" "$tree" | sort >"$out/g.txt" || true
-    echo "phrase '$phrase': harness $(wc -l <"$out/q.txt") files, grep $(wc -l <"$out/g.txt") files," \
-        "$(comm -3 "$out/q.txt" "$out/g.txt" | wc -l) differ"
-done
+echo "tree: $tree ($(find "$tree" -type f | wc -l) files, $(du -sh "$tree" | cut -f1))"
+echo "Windows-1251 tree: $rutree ($(find "$rutree" -type f -name '*.txt' | wc -l) files, $(du -sh "$rutree" | cut -f1))"
+echo "big file: $big ($big_lines lines, $(du -h "$big" | cut -f1))"
+echo "harness: $harness"
+if [ "$have_floor" -eq 1 ]; then echo "read floor: $floor"; else echo "read floor: none at $floor, its column is skipped"; fi
+echo "$(nproc) cores; hyperfine $(hyperfine --version | cut -d' ' -f2); $(rg --version | sed -n 1p); $(grep --version | head -n1)"
+echo
 
-for phrase in "$rare" "$common"; do
-    hyperfine --warmup 2 --runs "$runs" --export-json "$out/$phrase.json" \
-        -n quillomb "'$harness' -l '$tree' '*' '$phrase' >/dev/null 2>&1" \
-        -n grep "LC_ALL=C grep -rilF -- '$phrase' '$tree' >/dev/null" \
-        -n rg "rg -il -F --no-ignore --hidden -j1 -- '$phrase' '$tree' >/dev/null" \
-        -i
-    python3 - "$out/$phrase.json" "$phrase" <<'PY'
+rg_=(rg -j1 --no-ignore --hidden -F)
+
+# Sorted names; the harness ends each with a line break, as rg and grep do.
+count_diff() { comm -3 "$1" "$2" | wc -l; }
+
+echo "== checks: the harness finds what the others find =="
+"$harness" -l "$tree" '*' "$rare" 2>/dev/null | sort >"$out/q.txt" || true
+"${rg_[@]}" -il -- "$rare" "$tree" 2>/dev/null | sort >"$out/r.txt" || true
+LC_ALL=C grep -rilF -- "$rare" "$tree" 2>/dev/null | sort >"$out/g.txt" || true
+echo "'$rare' names: harness $(wc -l <"$out/q.txt"), rg $(wc -l <"$out/r.txt"), grep $(wc -l <"$out/g.txt");" \
+    "$(count_diff "$out/q.txt" "$out/r.txt") differ from rg, $(count_diff "$out/q.txt" "$out/g.txt") from grep"
+
+# With lines: names are the harness's lines without a leading tab; rg ends
+# each name with a zero byte (--null), so a name's colons do not matter.
+"$harness" "$tree" '*' "$common" 2>/dev/null >"$out/lines.txt" || true
+"${rg_[@]}" -i -n --null -- "$common" "$tree" 2>/dev/null >"$out/rlines.txt" || true
+grep -av $'^\t' "$out/lines.txt" | sort >"$out/q.txt" || true
+cut -d '' -f1 "$out/rlines.txt" | sort -u >"$out/r.txt"
+q_lines=$(grep -ac $'^\t' "$out/lines.txt" || true)
+r_lines=$(wc -l <"$out/rlines.txt")
+# The shown lines' bytes as printed (UTF-8), without the tab and line break.
+shown=$(grep -a $'^\t' "$out/lines.txt" | LC_ALL=C awk '{ n += length($0) - 1 } END { print n + 0 }')
+echo "'$common' with lines: harness $(wc -l <"$out/q.txt") files and $q_lines lines, rg $(wc -l <"$out/r.txt") files" \
+    "and $r_lines lines; $(count_diff "$out/q.txt" "$out/r.txt") files differ; lines shown: $shown bytes"
+
+"$harness" -l "$rutree" '*' "$ru" 2>/dev/null | sort >"$out/q.txt" || true
+"${rg_[@]}" -il -E windows-1251 -- "$ru" "$rutree" 2>/dev/null | sort >"$out/r.txt" || true
+echo "'$ru' in Windows-1251: harness $(wc -l <"$out/q.txt") files, rg $(wc -l <"$out/r.txt") files;" \
+    "$(count_diff "$out/q.txt" "$out/r.txt") differ"
+rm -f "$out/lines.txt" "$out/rlines.txt"
+echo
+
+# bench ROW NAME CMD [NAME CMD]...: one hyperfine run; the first command is
+# the harness, the others are set against it in the table.
+bench() {
+    local row=$1 json
+    shift
+    json="$out/$(printf '%s' "$row" | tr -c 'A-Za-z0-9' _).json"
+    local args=()
+    while [ $# -gt 0 ]; do
+        args+=(-n "$1" "$2")
+        shift 2
+    done
+    hyperfine -N --output=pipe --warmup 2 --runs "${BENCH_RUNS:-$runs}" -i --style basic \
+        --export-json "$json" "${args[@]}" >&2
+    python3 - "$json" "$row" >>"$table" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-q = r["quillomb"]
-print(f"phrase '{sys.argv[2]}': quillomb {q:.3f} s, grep {r['grep']:.3f} s, rg -j1 {r['rg']:.3f} s;"
-      f" grep/quillomb = {r['grep'] / q:.2f}, rg/quillomb = {r['rg'] / q:.2f}")
+res = json.load(open(sys.argv[1]))["results"]
+q = res[0]
+for r in res:
+    ratio = "" if r is q else f"{q['mean'] / r['mean']:.2f}"
+    print(f"{sys.argv[2]}\t{r['command']}\t{r['mean'] * 1000:.1f} ± {r['stddev'] * 1000:.1f} ms\t{ratio}")
 PY
-done
+}
 
-# Peak memory: one line of 1 GiB without a hit.
-big="$data/one-gib"
-if [ ! -f "$big/one-line.txt" ] || [ "$(stat -c %s "$big/one-line.txt")" -ne 1073741824 ]; then
-    mkdir -p "$big"
-    head -c 1073741824 /dev/zero | tr '\0' 'a' >"$big/one-line.txt"
-fi
-/usr/bin/time -v "$harness" -l "$big" '*' "$rare" 2>"$out/time.txt" >/dev/null || true
-echo "1 GiB single line, no hit: $(grep 'Maximum resident set size' "$out/time.txt"), $(grep 'Elapsed' "$out/time.txt")"
+# peak ROW NAME CMD...: wall time and peak memory of one run, its output
+# read through a pipe as in the timed runs.
+peak() {
+    local row=$1 name=$2
+    shift 2
+    /usr/bin/time -v -o "$out/time.txt" "$@" 2>/dev/null | cat >/dev/null || true
+    local kb wall
+    kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$out/time.txt")
+    wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$out/time.txt")
+    printf '%s\t%s\t%s\t%s\n' "$row" "$name" "$kb" "$wall" >>"$out/peak.tsv"
+}
+
+floor_args=()
+[ "$have_floor" -eq 0 ] || floor_args=(read-floor "'$floor' '$tree'")
+bench "1 rare '$rare', names" \
+    quillomb "'$harness' -l '$tree' * '$rare'" \
+    rg "rg -il -F -j1 --no-ignore --hidden -- '$rare' '$tree'" \
+    "${floor_args[@]}"
+
+bench "2 common '$common', lines" \
+    quillomb "'$harness' '$tree' * '$common'" \
+    rg "rg -i -F -n -j1 --no-ignore --hidden -- '$common' '$tree'"
+peak "2 common '$common', lines" quillomb "$harness" "$tree" '*' "$common"
+peak "2 common '$common', lines" rg "${rg_[@]}" -i -n -- "$common" "$tree"
+
+bench "3 Windows-1251 '$ru', names" \
+    quillomb "'$harness' -l '$rutree' * '$ru'" \
+    rg "rg -il -F -j1 --no-ignore --hidden -E windows-1251 -- '$ru' '$rutree'"
+# The harness's own clock: from pressing Find to the end of the walk.
+for _ in $(seq 1 "$runs"); do
+    "$harness" -l --time "$rutree" '*' "$ru" 2>&1 >/dev/null | tail -n1 | sed -n 's/^search: \([0-9]*\) ms$/\1/p'
+done >"$out/searchms.txt"
+
+BENCH_RUNS=$((runs * 4)) bench "4 empty folder" \
+    quillomb "'$harness' -l '$empty' * '$rare'" \
+    rg "rg -il -F -j1 --no-ignore --hidden -- '$rare' '$empty'"
+
+cat "$big" >/dev/null
+peak "5 one file, $big_lines lines" quillomb "$harness" "$bigdir" '*' "$rare"
+peak "5 one file, $big_lines lines" rg "${rg_[@]}" -i -n -- "$rare" "$bigdir"
+
+echo
+echo "== times: mean ± deviation of $runs runs (empty folder: $((runs * 4))); ratio = quillomb / other =="
+column -t -s $'\t' -N row,command,time,quillomb/other "$table"
+echo
+python3 - "$out/searchms.txt" "$table" "$ru" <<'PY'
+import re, sys
+ms = [int(x) for x in open(sys.argv[1]).read().split()]
+wall = next(l.split("\t")[2] for l in open(sys.argv[2]) if l.startswith("3 ") and "\tquillomb\t" in l)
+if ms:
+    print(f"Windows-1251 '{sys.argv[3]}': the harness's own search time {sum(ms) / len(ms):.0f} ms"
+          f" (min {min(ms)}, max {max(ms)}, {len(ms)} runs) of a wall time of {wall}")
+else:
+    print("Windows-1251: the harness printed no search time")
+PY
+echo
+echo "== peak memory and wall time of one run =="
+python3 - "$out/peak.tsv" "$shown" "$big" <<'PY'
+import os, sys
+shown = int(sys.argv[2])
+size = os.path.getsize(sys.argv[3])
+for line in open(sys.argv[1]):
+    row, name, kb, wall = line.rstrip("\n").split("\t")
+    mib = int(kb) / 1024
+    if row.startswith("2 "):
+        base, what = shown, "shown lines"
+    else:
+        base, what = size, "file"
+    print(f"{row}: {name:9} peak {mib:8.1f} MiB, wall {wall:>8};"
+          f" {what} {base / 2**20:.1f} MiB, peak/{what.split()[-1]} = {mib * 2**20 / max(base, 1):.2f}")
+PY
