@@ -172,7 +172,7 @@ res = json.load(open(sys.argv[1]))["results"]
 q = res[0]
 for r in res:
     ratio = "" if r is q else f"{q['mean'] / r['mean']:.2f}"
-    print(f"{sys.argv[2]}\t{r['command']}\t{r['mean'] * 1000:.1f} ± {r['stddev'] * 1000:.1f} ms\t{ratio}")
+    print(f"{sys.argv[2]}\t{r['command']}\t{r['mean'] * 1000:.1f} ± {(r['stddev'] or 0) * 1000:.1f} ms\t{ratio}")
 PY
 }
 

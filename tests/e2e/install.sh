@@ -21,15 +21,15 @@ usr="$dest/usr"
 
 required=(
     bin/quillomb
-    share/applications/$id.desktop
-    share/metainfo/$id.metainfo.xml
-    share/icons/hicolor/scalable/apps/$id.svg
+    "share/applications/$id.desktop"
+    "share/metainfo/$id.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$id.svg"
     share/man/man1/quillomb.1.gz
     share/doc/quillomb/copyright
     share/doc/quillomb/changelog.Debian.gz
 )
 # Rendered only where the build found an SVG renderer, then all three.
-pngs=(share/icons/hicolor/{48x48,128x128,256x256}/apps/$id.png)
+pngs=(share/icons/hicolor/{48x48,128x128,256x256}/apps/"$id".png)
 
 found=$(cd "$dest" && find . ! -type d | sed 's|^\./||' | sort)
 for f in "${required[@]}"; do
@@ -50,7 +50,7 @@ bad=$(cd "$usr" && find . -type f ! -path ./bin/quillomb -perm /111 || true)
 [ -z "$bad" ] || fail "data files marked executable: $bad"
 pass "modes: binary 755, nothing writable by group or others"
 
-desktop="$usr/share/applications/$id.desktop"
+desktop="$usr/"share/applications/$id.desktop""
 metainfo="$usr/share/metainfo/$id.metainfo.xml"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate warns: $out"
