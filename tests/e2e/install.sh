@@ -101,7 +101,10 @@ tree="$E2E_TMP/tree"
 mkdir -p "$tree"
 printf 'installed and found\r\n' >"$tree/a.txt"
 start_app "$usr/bin"
-pass "the installed binary opens its window"
+# Docks find the entry of a running window by its class.
+class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"$/\2/p')
+[ "$class" = "$(entry StartupWMClass)" ] || fail "window class '$class', the entry expects '$(entry StartupWMClass)'"
+pass "the installed binary opens its window, of the class its entry names"
 search_for "$tree" '*.txt' 'found'
 history="$XDG_DATA_HOME/quillomb/Список папок.ini"
 for i in $(seq 1 50); do [ -f "$history" ] && break; sleep 0.1; done
