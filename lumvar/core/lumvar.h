@@ -371,8 +371,8 @@ public:
     // Scrambling, not encryption: anyone with the library reads methods 1
     // and 3 back. nomer is clamped to 1..3. 1: a fixed substitution of
     // digits, Latin and Cyrillic letters (shifr true scrambles, false
-    // restores); 2: a one-way digest of digits, shifr unused ("0" for an
-    // empty s); 3: WordXor(s, shifr).
+    // restores); 2: a one-way sum of the codes in decimal digits, no secure
+    // hash, shifr unused ("0" for an empty s); 3: WordXor(s, shifr).
     QString PIN(int nomer, const QString &s, bool shifr) const;
     // Scrambling, not encryption: the key travels in the text. activ true
     // gives all digits: the digit width w (2-5, the narrowest that holds
