@@ -1,5 +1,6 @@
 #include "lumvar/core/lumvar.h"
 
+#include "lumvar/core/lumvar_lock.h"
 #include "lumvar/dialogs/appforms.h"
 #include "lumvar/dialogs/tauthorbiography.h"
 #include "lumvar/text/notice.h"
@@ -152,6 +153,7 @@ void shutDown()
     step("~Lumvar");
     destroy(Lumvar);
     step("~strings");
+    programlock::forget();
     ClosePassword.clear();
     ClosePassword.squeeze();
 }

@@ -34,6 +34,9 @@ enum TLabelPosition { lpAbove = 0, lpBelow = 1, lpLeft = 2, lpRight = 3 };
 // The message kinds of the message dialog.
 enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
 
+// What a window's close handler tells the window to do.
+enum TCloseAction { caNone = 0, caHide = 1, caFree = 2, caMinimize = 3 };
+
 // An event handler with its sender.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 using TFileListBox = platform::FileListBox;
@@ -349,6 +352,34 @@ public:
     // The solution of the n x n system p (by columns) with right side a;
     // an empty array when the system has no unique solution.
     TArrayReal MatrixUravn(const TArrayReal2 &p, const TArrayReal &a) const;
+
+    // --- Program lock, close password, text scrambling ----------------------
+    // The library refuses nothing while locked: the program asks for the
+    // lock's changes and calls ProgramBlokirowkaDalee where it would refuse.
+    // The PIN is asked for twice and kept in memory only; false when refused
+    // or the two differ.
+    bool ProgramBlokirowkaWkl(const QString &Text) const;
+    // True when the right PIN was typed; the lock is then gone. A refusal
+    // gives false without a message, any other PIN an error box.
+    bool ProgramBlokirowkaOtkl() const;
+    // Tells the user the program is locked; OnClick (without a sender) runs
+    // when the user chooses "Выход".
+    void ProgramBlokirowkaDalee(const TNotifyEvent &OnClick) const;
+    // Asks for the close password (ClosePassword): caHide when it is right,
+    // caNone otherwise. With no password kept an empty answer is the password.
+    TCloseAction FormClose() const;
+    // Scrambling, not encryption: anyone with the library reads methods 1
+    // and 3 back. nomer is clamped to 1..3. 1: a fixed substitution of
+    // digits, Latin and Cyrillic letters (shifr true scrambles, false
+    // restores); 2: a one-way sum of the codes in decimal digits, no secure
+    // hash, shifr unused ("0" for an empty s); 3: WordXor(s, shifr).
+    QString PIN(int nomer, const QString &s, bool shifr) const;
+    // Scrambling, not encryption: the key travels in the text. activ true
+    // gives all digits: the digit width w (2-5, the narrowest that holds
+    // every code), a random key and each code XOR the key, w digits each,
+    // so the same text comes out differently every time. activ false
+    // restores; malformed text gives whatever its digits say, never a failure.
+    QString WordXor(const QString &s, bool activ) const;
 };
 
 extern TLumvar *Lumvar;
