@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 
+#include "app/foundlines.h"
 #include "platform/os/ansi.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/locale.h"
@@ -7,6 +8,7 @@
 #include "platform/os/pathdelim.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/fixedrowdelegate.h"
+#include "platform/widgets/linesview.h"
 #include "platform/widgets/workarea.h"
 
 #include <QCloseEvent>
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QValidator>
@@ -201,6 +202,7 @@ void layOutForDensity(TForm1 &f)
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_lines(std::make_unique<FoundLines>())
 {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
@@ -259,12 +261,12 @@ void TForm1::buildControls()
     ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new platform::FixedRowDelegate(14, ListBox1));
 
-    Memo1 = new QPlainTextEdit(this);
+    // The lines are only read, and may be millions: a view that lays out
+    // only what is on screen. Tab leaves it.
+    Memo1 = new platform::LinesView(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 80, 897, 337);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The lines are only read: Tab must not trap a keyboard user here.
-    Memo1->setTabChangesFocus(true);
 
     // A single status panel; the last panel runs to the bar's right edge.
     StatusBar1 = new QLabel(this);

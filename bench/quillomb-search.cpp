@@ -139,7 +139,7 @@ int main(int argc, char *argv[])
             std::fputc(end, stdout);
             if (namesOnly)
                 continue;
-            for (const QString &line : hit.A) {
+            for (const QString &line : hit.A()) {
                 const QByteArray l = '\t' + line.toUtf8() + '\n';
                 std::fwrite(l.constData(), 1, size_t(l.size()), stdout);
             }

@@ -4,6 +4,7 @@
 
 #include "platform/widgets/shelltreeview.h"
 
+#include "platform/widgets/linesview.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 

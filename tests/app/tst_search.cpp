@@ -4,6 +4,7 @@
 #include "platform/os/nativename.h"
 #include "testsupport.h"
 
+#include "platform/widgets/linesview.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -221,7 +221,7 @@ void tst_Search::letterCase()
     TForm1 form;
     search(form, tree->path(), "*.TXT", phrase);
     QCOMPARE(names(form), QStringList{root() + "f.txt"});
-    QCOMPARE(form.FoundFiles.at(0).A, QStringList{line});
+    QCOMPARE(form.FoundFiles.at(0).A(), QStringList{line});
 }
 
 void tst_Search::threeMatchingLines()
@@ -236,14 +236,14 @@ void tst_Search::threeMatchingLines()
     for (const TFileInfo &f : form.FoundFiles) {
         files.append(f.F);
         memo.append(f.F);
-        memo.append(f.A);
+        memo.append(f.A());
         memo.append(QString());
     }
     QCOMPARE(listed(form), files);
     QCOMPARE(form.Memo1->toPlainText(), memo.join(u'\n'));
     const int three = int(files.indexOf(root() + "a/three.txt"));
     QVERIFY(three >= 0);
-    QCOMPARE(form.FoundFiles.at(three).A, (QStringList{"one Word", "WORD two", "three word"}));
+    QCOMPARE(form.FoundFiles.at(three).A(), (QStringList{"one Word", "WORD two", "three word"}));
 
     // Clicking a file shows only its lines.
     form.ListBox1->setCurrentRow(three);
@@ -468,7 +468,7 @@ void tst_Search::pathLongerThanPathMax()
     search(form, root(), "*", "hit");
     QCOMPARE(form.StatusBar1->text(), Done);
     QCOMPARE(names(form), QStringList{path + "deep.txt"});
-    QCOMPARE(form.FoundFiles.at(0).A, QStringList{"a hit down here"});
+    QCOMPARE(form.FoundFiles.at(0).A(), QStringList{"a hit down here"});
     QVERIFY(platform::toNativeName(path).size() > PATH_MAX);
 }
 
@@ -515,7 +515,7 @@ void tst_Search::fileClickShowsLinesOnce()
     QCOMPARE(form.ListBox1->count(), 3);
 
     // What one run of the handler does to the memo, measured on the spot.
-    QSignalSpy memo(form.Memo1, &QPlainTextEdit::textChanged);
+    QSignalSpy memo(form.Memo1, &platform::LinesView::textChanged);
     form.ListBox1->setCurrentRow(0);
     memo.clear();
     form.ListBox1Click();
@@ -530,20 +530,20 @@ void tst_Search::fileClickShowsLinesOnce()
     click(1);
     QCOMPARE(form.ListBox1->currentRow(), 1);
     QCOMPARE(memo.count(), once);
-    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(1).A.join(u'\n'));
+    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(1).A().join(u'\n'));
 
     // A click on the row already current shows its lines again, once.
     form.Memo1->setPlainText(QStringLiteral("typed over"));
     click(1);
     QCOMPARE(memo.count(), once);
-    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(1).A.join(u'\n'));
+    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(1).A().join(u'\n'));
 
     memo.clear();
     form.ListBox1->setFocus();
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
     QCOMPARE(form.ListBox1->currentRow(), 2);
     QCOMPARE(memo.count(), once);
-    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(2).A.join(u'\n'));
+    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(2).A().join(u'\n'));
 }
 
 void tst_Search::lineBreakInFileName_data()
@@ -621,7 +621,7 @@ void tst_Search::outOfMemory()
     // What is listed is whole: each file's lines show when clicked.
     for (int i = 0; i < form.ListBox1->count(); ++i) {
         form.ListBox1->setCurrentRow(i);
-        QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(i).A.join(u'\n'));
+        QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(i).A().join(u'\n'));
     }
     // The next search is an ordinary one.
     search(form, root(), "*", "hit");
