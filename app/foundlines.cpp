@@ -23,7 +23,7 @@ void FoundLines::append(const char *data, qsizetype size, bool text)
     if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < size) {
         // A line longer than a block gets a block of its own.
         const qsizetype want = std::max(size, BlockSize);
-        m_blocks.push_back(Block{std::make_unique<char[]>(size_t(want)), want, 0});
+        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(want)), want, 0});
     }
     Block &b = m_blocks.back();
     const quint64 entry = (quint64(m_blocks.size() - 1) << 32) | quint64(b.used) | (text ? TextBit : 0);
