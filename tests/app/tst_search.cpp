@@ -2,6 +2,7 @@
 #include "modalwatcher.h"
 #include "platform/os/ansi.h"
 #include "platform/os/nativename.h"
+#include "platform/widgets/fixedrowdelegate.h"
 #include "testsupport.h"
 
 #include "platform/widgets/linesview.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -109,6 +111,8 @@ private Q_SLOTS:
     void hiddenSubFolderSearched();
     void stopDuringSearch();
     void closeDuringSearch();
+    void stopInsideBigFile();
+    void listShowsRowsDuringSearch();
     void inaccessibleStartFolder();
     void inaccessibleSubFoldersSilenced();
     void unreadableFileHasNoLines();
@@ -327,6 +331,91 @@ void tst_Search::closeDuringSearch()
     QCOMPARE(form.StatusBar1->text(), Stopped);
     QCOMPARE(form.SearchState, 0);
     QVERIFY(form.FoundFiles.isEmpty());
+}
+
+void tst_Search::stopInsideBigFile()
+{
+    // Every line matches: read whole, the file would give them all.
+    constexpr int Lines = 200'000;
+    QByteArray big;
+    for (int i = 0; i < Lines; ++i)
+        big += "hit number " + QByteArray::number(i) + "\r\n";
+    put(root() + "big.txt", big);
+    put(root() + "sub/after.txt", "hit\n");
+    TForm1 form;
+    int hits = 0;
+    form.SearchStepProbe = [&](TForm1::SearchStep s) {
+        if (s != TForm1::SearchStep::Hit || ++hits != 1000)
+            return;
+        // The stop button is pressed; the next pump comes with this line.
+        QTimer::singleShot(0, &form, [&] { form.Button2->click(); });
+        form.NextPumpTime = {};
+    };
+    search(form, root(), "*", "HIT");
+    form.SearchStepProbe = nullptr;
+    QCOMPARE(form.StatusBar1->text(), Stopped);
+    QCOMPARE(form.Button2->text(), QStringLiteral("Поиск"));
+    QCOMPARE(names(form), QStringList{root() + "big.txt"});
+    // Cut short where the stop came, and what was read is shown whole.
+    QCOMPARE(form.FoundFiles.at(0).Count, 1000);
+    const QStringList lines = form.FoundFiles.at(0).A();
+    QCOMPARE(lines.first(), QStringLiteral("hit number 0"));
+    QCOMPARE(lines.last(), QStringLiteral("hit number 999"));
+    QCOMPARE(form.Memo1->rowCount(), 1 + 1000 + 1);
+    form.ListBox1->setCurrentRow(0);
+    QCOMPARE(form.Memo1->rowCount(), 1000);
+    QCOMPARE(form.Memo1->rowText(999), QStringLiteral("hit number 999"));
+
+    // The next search reads it whole.
+    search(form, root(), "*", "HIT");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(form.FoundFiles.size(), 2);
+    QCOMPARE(form.FoundFiles.at(names(form).indexOf(root() + "big.txt")).Count, Lines);
+}
+
+void tst_Search::listShowsRowsDuringSearch()
+{
+    for (int i = 0; i < 12; ++i)
+        put(root() + QString("f%1.txt").arg(i), "hit\n");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Counts the rows the list draws.
+    struct CountingDelegate : platform::FixedRowDelegate
+    {
+        using FixedRowDelegate::FixedRowDelegate;
+        void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+        {
+            ++drawn;
+            FixedRowDelegate::paint(p, o, i);
+        }
+        mutable int drawn = 0;
+    };
+    auto *rows = new CountingDelegate(14, form.ListBox1);
+    form.ListBox1->setItemDelegate(rows);
+    int looked = 0;
+    QStringList blank;
+    form.SearchStepProbe = [&](TForm1::SearchStep s) {
+        if (s == TForm1::SearchStep::Hit) {
+            form.NextPumpTime = {}; // a pump after every file
+            return;
+        }
+        if (s != TForm1::SearchStep::Flush || form.ListBox1->count() == 0)
+            return;
+        // Rows came at the last pump, and that pump painted them.
+        ++looked;
+        if (rows->drawn == 0)
+            blank.append(QString::number(form.ListBox1->count()));
+        rows->drawn = 0;
+        // The scroll bar stands for the rows the list holds.
+        QScrollBar *bar = form.ListBox1->verticalScrollBar();
+        QCOMPARE(bar->maximum() + bar->pageStep(), std::max<int>(bar->pageStep(), int(form.ListBox1->count())));
+    };
+    search(form, root(), "*", "hit");
+    form.SearchStepProbe = nullptr;
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QVERIFY(looked >= 10);
+    QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("the list was blank with rows ") + blank.join(u',')));
 }
 
 void tst_Search::inaccessibleStartFolder()
