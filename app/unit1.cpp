@@ -11,8 +11,10 @@
 #include "platform/widgets/linesview.h"
 #include "platform/widgets/workarea.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
@@ -228,6 +230,16 @@ void TForm1::buildControls()
     ComboBox1->setMaxVisibleItems(30);
     ComboBox1->setGeometry(104, 8, 249, 22);
     ComboBox1->setValidator(new OneLineValidator(ComboBox1));
+    // The history is offered in a pop-up list and never written into the
+    // field by itself: Enter searches what was typed unless an entry was picked.
+    auto *history = new QCompleter(ComboBox1->model(), ComboBox1);
+    history->setCompletionMode(QCompleter::PopupCompletion);
+    history->setCaseSensitivity(Qt::CaseInsensitive);
+    ComboBox1->setCompleter(history);
+    // A picked entry goes into the field as its text; the box's own
+    // follow-up would select a row of its list, not always that one.
+    disconnect(history, nullptr, ComboBox1, nullptr);
+    history->popup()->installEventFilter(this);
 
     Button1 = new QPushButton(QStringLiteral("Обзор..."), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -436,6 +448,21 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter in the history pop-up closes it and searches the field: what was
+    // typed, or the entry picked with the arrow keys.
+    if (QCompleter *history = ComboBox1 ? ComboBox1->completer() : nullptr;
+        history && watched == history->popup() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const QModelIndex picked = history->popup()->currentIndex();
+            if (picked.isValid())
+                ComboBox1->setEditText(picked.data(history->completionRole()).toString());
+            history->popup()->hide();
+            Button2->click();
+            return true;
+        }
+    }
     if (ListBox1 && watched == ListBox1->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         RowAtPress = ListBox1->currentRow();
