@@ -74,9 +74,6 @@ public:
     QString SearchMask;
     QString SearchPhrase;
     QVector<TFileInfo> FoundFiles;
-    // Every line the lines panel shows after a search: the names, the
-    // matching lines and the blank lines, in order.
-    const FoundLines &Lines() const { return *m_lines; }
 
     void ComboBox1Add();
     // The folders the folder box lists, in its order.
@@ -133,6 +130,8 @@ private:
     void FlushFinalResults();
     void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName);
     QStringList PendingList;
+    // Every line the lines panel shows after a search, kept once: names,
+    // matching lines and blank lines; FoundFiles entries point into it.
     std::unique_ptr<FoundLines> m_lines;
     qsizetype m_shownLines = 0;
     PhraseMatcher *Matcher = nullptr;
