@@ -103,29 +103,40 @@ const unsigned char *PhraseMatcher::find(const unsigned char *begin, const unsig
 
 bool PhraseMatcher::matchFile(const QByteArray &nativeName, const LineSink &sink)
 {
+    return matchFile(
+        nativeName, [&](QByteArrayView line) { return sink(platform::ansi::decode(line)); }, BlockHook());
+}
+
+bool PhraseMatcher::matchFile(const QByteArray &nativeName, const ByteSink &sink, const BlockHook &afterBlock)
+{
     if (!m_reader.openListed(nativeName))
         return false;
+    // The sink may throw (out of memory): the file is closed all the same.
+    struct Closer
+    {
+        platform::BlockReader &reader;
+        ~Closer() { reader.close(); }
+    } closer{m_reader};
     if (m_canMatch)
-        scanFile(sink);
-    m_reader.close();
+        scanFile(sink, afterBlock);
     return true;
 }
 
-QString PhraseMatcher::readLineAgain(qint64 startBlock, qint64 startIndex, qint64 endBlock, qint64 endIndex)
+QByteArray PhraseMatcher::readLineAgain(qint64 startBlock, qint64 startIndex, qint64 endBlock, qint64 endIndex)
 {
-    QString line;
+    QByteArray line;
     platform::BlockReader::Block b;
     for (qint64 at = startBlock; at <= endBlock && m_reader.blockAt(at, b); at += b.got) {
         const qsizetype keep = b.kept.size();
         const qsizetype from = at == startBlock ? startIndex : 0;
         const qsizetype to = at == endBlock ? std::min<qsizetype>(keep, endIndex) : keep;
         if (from < to)
-            platform::ansi::decodeAppend(b.kept.sliced(from, to - from), line);
+            line.append(b.kept.sliced(from, to - from));
     }
     return line;
 }
 
-bool PhraseMatcher::scanFile(const LineSink &sink)
+bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
 {
     const qsizetype m = m_needle.size();
     Scan s;
@@ -158,7 +169,12 @@ bool PhraseMatcher::scanFile(const LineSink &sink)
     };
 
     platform::BlockReader::Block b;
+    bool first = true;
     while (m_reader.next(b)) {
+        // Between blocks, however the last one ended.
+        if (!first && afterBlock && !afterBlock())
+            return false;
+        first = false;
         const qint64 at = b.offset;
         const qsizetype len = b.kept.size();
         const char *block = b.kept.data();
@@ -213,7 +229,7 @@ bool PhraseMatcher::scanFile(const LineSink &sink)
                 openLine(at, start, true);
                 break;
             }
-            if (!sink(platform::ansi::decode(QByteArrayView(block + start, e - start))))
+            if (!sink(QByteArrayView(block + start, e - start)))
                 return false;
             pos = skipBreak(c, e, len);
         }

@@ -4,6 +4,7 @@
 #include "platform/os/blockreader.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -23,6 +24,10 @@ public:
 
     // Called with each matching line in file order; false stops the file.
     using LineSink = std::function<bool(const QString &line)>;
+    // The same with the line's bytes as read, valid for the call only.
+    using ByteSink = std::function<bool(QByteArrayView line)>;
+    // Called after each block read; false stops the file.
+    using BlockHook = std::function<bool()>;
 
     // The phrase already lower-cased with QString::toLower.
     explicit PhraseMatcher(const QString &loweredPhrase);
@@ -39,6 +44,7 @@ public:
     // Returns whether it could be opened; a file that cannot be opened after
     // the usual retries has no lines.
     bool matchFile(const QByteArray &nativeName, const LineSink &sink);
+    bool matchFile(const QByteArray &nativeName, const ByteSink &sink, const BlockHook &afterBlock);
 
     // Byte to lower-cased byte, derived from QString::toLower of each code.
     static const std::array<unsigned char, 256> &lowerTable();
@@ -49,8 +55,8 @@ public:
 
 private:
     struct Scan;
-    bool scanFile(const LineSink &sink);
-    QString readLineAgain(qint64 startBlock, qint64 startIndex, qint64 endBlock, qint64 endIndex);
+    bool scanFile(const ByteSink &sink, const BlockHook &afterBlock);
+    QByteArray readLineAgain(qint64 startBlock, qint64 startIndex, qint64 endBlock, qint64 endIndex);
 
     bool m_canMatch = false;
     QByteArray m_needle;

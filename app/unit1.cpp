@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 
+#include "app/foundlines.h"
 #include "platform/os/ansi.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/locale.h"
@@ -7,17 +8,19 @@
 #include "platform/os/pathdelim.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/fixedrowdelegate.h"
+#include "platform/widgets/linesview.h"
 #include "platform/widgets/workarea.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QValidator>
@@ -201,6 +204,7 @@ void layOutForDensity(TForm1 &f)
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_lines(std::make_unique<FoundLines>())
 {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
@@ -226,6 +230,16 @@ void TForm1::buildControls()
     ComboBox1->setMaxVisibleItems(30);
     ComboBox1->setGeometry(104, 8, 249, 22);
     ComboBox1->setValidator(new OneLineValidator(ComboBox1));
+    // The history is offered in a pop-up list and never written into the
+    // field by itself: Enter searches what was typed unless an entry was picked.
+    auto *history = new QCompleter(ComboBox1->model(), ComboBox1);
+    history->setCompletionMode(QCompleter::PopupCompletion);
+    history->setCaseSensitivity(Qt::CaseInsensitive);
+    ComboBox1->setCompleter(history);
+    // A picked entry goes into the field as its text; the box's own
+    // follow-up would select a row of its list, not always that one.
+    disconnect(history, nullptr, ComboBox1, nullptr);
+    history->popup()->installEventFilter(this);
 
     Button1 = new QPushButton(QStringLiteral("Обзор..."), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -259,12 +273,12 @@ void TForm1::buildControls()
     ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new platform::FixedRowDelegate(14, ListBox1));
 
-    Memo1 = new QPlainTextEdit(this);
+    // The lines are only read, and may be millions: a view that lays out
+    // only what is on screen. Tab leaves it.
+    Memo1 = new platform::LinesView(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 80, 897, 337);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The lines are only read: Tab must not trap a keyboard user here.
-    Memo1->setTabChangesFocus(true);
 
     // A single status panel; the last panel runs to the bar's right edge.
     StatusBar1 = new QLabel(this);
@@ -434,6 +448,21 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter in the history pop-up closes it and searches the field: what was
+    // typed, or the entry picked with the arrow keys.
+    if (QCompleter *history = ComboBox1 ? ComboBox1->completer() : nullptr;
+        history && watched == history->popup() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const QModelIndex picked = history->popup()->currentIndex();
+            if (picked.isValid())
+                ComboBox1->setEditText(picked.data(history->completionRole()).toString());
+            history->popup()->hide();
+            Button2->click();
+            return true;
+        }
+    }
     if (ListBox1 && watched == ListBox1->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         RowAtPress = ListBox1->currentRow();

@@ -8,20 +8,30 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class PhraseMatcher;
 
-// One search hit: the file's full name and its matching lines as read.
+class FoundLines;
+namespace platform {
+class LinesView;
+}
+
+// One search hit: the file's full name and its matching lines as read. The
+// lines stay where the window shows them from: Count lines of Lines from
+// First on.
 struct TFileInfo
 {
     QString F;
-    QStringList A;
+    const FoundLines *Lines = nullptr;
+    qsizetype First = 0;
+    qsizetype Count = 0;
+    QStringList A() const;
 };
 
 // A framed edit with its caption label beside it.
@@ -50,7 +60,7 @@ public:
     TLabeledEdit LabeledEdit2;
     QPushButton *Button2 = nullptr;
     QListWidget *ListBox1 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
+    platform::LinesView *Memo1 = nullptr;
     QLabel *StatusBar1 = nullptr; // the status bar's one panel
 
     // Window state, kept as long as the window.
@@ -120,6 +130,9 @@ private:
     void FlushFinalResults();
     void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName);
     QStringList PendingList;
-    QStringList PendingMemo;
+    // Every line the lines panel shows after a search, kept once: names,
+    // matching lines and blank lines; FoundFiles entries point into it.
+    std::unique_ptr<FoundLines> m_lines;
+    qsizetype m_shownLines = 0;
     PhraseMatcher *Matcher = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "app/foundlines.h"
 #include "app/phrasematcher.h"
 #include "app/unit1.h"
 
@@ -5,13 +6,13 @@
 #include "platform/os/fsinfo.h"
 #include "platform/os/nativename.h"
 #include "platform/os/pathdelim.h"
+#include "platform/widgets/linesview.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <exception>
@@ -29,10 +30,12 @@ void TForm1::Button2Click()
         return;
     }
     ListBox1->clear();
-    Memo1->clear();
     FoundFiles.clear();
     PendingList.clear();
-    PendingMemo.clear();
+    m_lines->clear();
+    m_shownLines = 0;
+    // The panel follows the lines as the search adds them.
+    Memo1->setSource(m_lines.get());
     Button2->setText(QStringLiteral("Стоп"));
     SearchState = StateRunning;
     // Running out of memory anywhere in a search ends it as a failure, with
@@ -115,30 +118,51 @@ void TForm1::SystemFile(QString Dir)
     }
 }
 
+QStringList TFileInfo::A() const
+{
+    QStringList out;
+    if (!Lines)
+        return out;
+    out.reserve(Count);
+    for (qsizetype i = First; i < First + Count; ++i)
+        out.append(Lines->line(i));
+    return out;
+}
+
 void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName)
 {
     if (!Matcher->canMatch())
         return;
     bool listed = false;
+    // A big file keeps the window answering: the pump runs (on its clock)
+    // between blocks and between matching lines, and a stop ends the file.
+    // Handlers that run then find FoundFiles and the lines whole: the last
+    // entry only grows.
+    const auto pump = [this] { return PumpMessages(); };
     // The current folder is Dir, so the bare name opens the file however
     // long the full name is.
-    Matcher->matchFile(NativeName, [&](const QString &line) {
-        if (SearchStepProbe)
-            SearchStepProbe(SearchStep::Hit);
-        if (!listed) {
-            listed = true;
-            FoundFiles.append(TFileInfo{Dir + Name, {}});
-            // Escaped line breaks: no name can pass for a matching line.
-            const QString shown = ShownName(FoundFiles.last().F);
-            PendingList.append(shown);
-            PendingMemo.append(shown);
-        }
-        FoundFiles.last().A.append(line);
-        PendingMemo.append(line);
-        return true;
-    });
+    Matcher->matchFile(
+        NativeName,
+        [&](QByteArrayView line) {
+            if (SearchStepProbe)
+                SearchStepProbe(SearchStep::Hit);
+            if (!listed) {
+                // In this order, memory running out at any step leaves
+                // nothing that the final flush cannot take back.
+                FoundFiles.append(TFileInfo{Dir + Name, m_lines.get(), m_lines->lineCount() + 1, 0});
+                // Escaped line breaks: no name can pass for a matching line.
+                const QString shown = ShownName(FoundFiles.last().F);
+                m_lines->appendText(shown);
+                PendingList.append(shown);
+                listed = true;
+            }
+            m_lines->appendBytes(line);
+            ++FoundFiles.last().Count;
+            return pump();
+        },
+        pump);
     if (listed)
-        PendingMemo.append(QString());
+        m_lines->appendText(QStringView());
 }
 
 void TForm1::FlushResults(SearchStep step)
@@ -148,10 +172,14 @@ void TForm1::FlushResults(SearchStep step)
     if (!PendingList.isEmpty()) {
         ListBox1->addItems(PendingList);
         PendingList.clear();
+        // New rows clear the list's layout and it would be laid out again
+        // only by a zero timer, which the search's one pass of events runs
+        // after the paint: every paint during the search found no rows.
+        ListBox1->doItemsLayout();
     }
-    if (!PendingMemo.isEmpty()) {
-        Memo1->appendPlainText(PendingMemo.join(u'\n'));
-        PendingMemo.clear();
+    if (m_lines->lineCount() != m_shownLines) {
+        m_shownLines = m_lines->lineCount();
+        Memo1->linesChanged();
     }
 }
 
@@ -168,13 +196,19 @@ void TForm1::FlushFinalResults()
             SearchState = StateFailed;
         }
     }
-    if (!flushed) {
+    if (!flushed)
         PendingList.clear();
-        PendingMemo.clear();
-    }
-    // Entry i is the list's line i: a hit cut short before it was listed goes.
+    // Entry i is the list's line i: a hit cut short before it was listed
+    // goes, with its lines.
     if (FoundFiles.size() > ListBox1->count())
         FoundFiles.resize(ListBox1->count());
+    const TFileInfo *last = FoundFiles.isEmpty() ? nullptr : &FoundFiles.last();
+    const qsizetype kept = last ? last->First + last->Count + 1 : 0;
+    if (m_lines->lineCount() > kept) {
+        m_lines->truncate(kept);
+        m_shownLines = kept;
+        Memo1->linesChanged();
+    }
 }
 
 bool TForm1::PumpMessages()
@@ -192,7 +226,6 @@ void TForm1::ListBox1Click()
     const int index = ListBox1->currentRow();
     if (index < 0 || index >= ListBox1->count() || index >= FoundFiles.size())
         return;
-    Memo1->clear();
-    // One append lays the document out once, not once per line.
-    Memo1->appendPlainText(FoundFiles.at(index).A.join(u'\n'));
+    const TFileInfo &f = FoundFiles.at(index);
+    Memo1->setSource(m_lines.get(), f.First, f.Count);
 }

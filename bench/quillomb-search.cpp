@@ -7,6 +7,7 @@
 // answered with their first button and their text goes to standard error,
 // as does the outcome in the status panel. --time adds "search: N ms", the
 // time from pressing Find to the end of the search, as the last line there. Exit status 0 after "Готово!".
+#include "app/foundlines.h"
 #include "app/unit1.h"
 
 #include "lumvar/core/lumvar.h"
@@ -139,9 +140,11 @@ int main(int argc, char *argv[])
             std::fputc(end, stdout);
             if (namesOnly)
                 continue;
-            for (const QString &line : hit.A) {
-                const QByteArray l = '\t' + line.toUtf8() + '\n';
-                std::fwrite(l.constData(), 1, size_t(l.size()), stdout);
+            // Line by line from where the window keeps them: a list of them
+            // all at once would double the memory the search took.
+            for (qsizetype l = hit.First; l < hit.First + hit.Count; ++l) {
+                const QByteArray out = '\t' + hit.Lines->line(l).toUtf8() + '\n';
+                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
             }
         }
         std::fflush(stdout);

@@ -2,13 +2,13 @@
 #include "platform/os/nativename.h"
 #include "testsupport.h"
 
+#include "platform/widgets/linesview.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 

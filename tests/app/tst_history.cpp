@@ -4,14 +4,15 @@
 
 #include "platform/widgets/shelltreeview.h"
 
+#include "platform/widgets/linesview.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void escapeOpensRemoval();
     void escapeClosesDropDownOnly();
     void browsedFolderWithLineBreak();
+    void typedPrefixOfHistory_data();
+    void typedPrefixOfHistory();
     void browse_data();
     void browse();
 
@@ -211,6 +214,59 @@ void tst_History::escapeClosesDropDownOnly()
     // With the list closed, Escape is the window's again.
     QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
     QTRY_COMPARE(driver.fired, 1);
+}
+
+void tst_History::typedPrefixOfHistory_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter searches what was typed") << "enter";
+    QTest::newRow("an entry picked with the keys") << "keys";
+    QTest::newRow("an entry clicked") << "click";
+}
+
+void tst_History::typedPrefixOfHistory()
+{
+    QFETCH(QString, how);
+    QTemporaryDir tmp;
+    const QString root = QDir(tmp.path()).canonicalPath();
+    QVERIFY(QDir(root).mkpath(QStringLiteral("LIB")));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("library")));
+    const QString entry = root + QStringLiteral("/library/");
+    QVERIFY(writeBytes(historyFile(), lines({"*", "zq-none", "/b/", "/b/"}) + QFile::encodeName(entry) + "\r\n"));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QLineEdit *edit = form.ComboBox1->lineEdit();
+    edit->setFocus();
+    edit->clear();
+    // Typed in other letter case: the pop-up still offers the entry.
+    const QString typed = root + QStringLiteral("/LIB");
+    QTest::keyClicks(edit, typed);
+    QCompleter *history = form.ComboBox1->completer();
+    QVERIFY(history);
+    auto *popup = qobject_cast<QAbstractItemView *>(history->popup());
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->model()->rowCount(), 1);
+    // The field keeps exactly what was typed.
+    QCOMPARE(edit->text(), typed);
+    if (how == "enter") {
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(form.SearchDir, typed + u'/');
+    } else if (how == "keys") {
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(form.SearchDir, entry);
+    } else {
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
+                          popup->visualRect(popup->model()->index(0, 0)).center());
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(edit->text(), entry);
+        QCOMPARE(form.SearchDir, QString()); // taken, not yet searched
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(form.SearchDir, entry);
+    }
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(form.StatusBar1->text(), QStringLiteral("Готово!"));
 }
 
 void tst_History::browsedFolderWithLineBreak()

@@ -2,8 +2,10 @@
 #include "modalwatcher.h"
 #include "platform/os/ansi.h"
 #include "platform/os/nativename.h"
+#include "platform/widgets/fixedrowdelegate.h"
 #include "testsupport.h"
 
+#include "platform/widgets/linesview.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,8 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -109,6 +111,8 @@ private Q_SLOTS:
     void hiddenSubFolderSearched();
     void stopDuringSearch();
     void closeDuringSearch();
+    void stopInsideBigFile();
+    void listShowsRowsDuringSearch();
     void inaccessibleStartFolder();
     void inaccessibleSubFoldersSilenced();
     void unreadableFileHasNoLines();
@@ -221,7 +225,7 @@ void tst_Search::letterCase()
     TForm1 form;
     search(form, tree->path(), "*.TXT", phrase);
     QCOMPARE(names(form), QStringList{root() + "f.txt"});
-    QCOMPARE(form.FoundFiles.at(0).A, QStringList{line});
+    QCOMPARE(form.FoundFiles.at(0).A(), QStringList{line});
 }
 
 void tst_Search::threeMatchingLines()
@@ -236,14 +240,14 @@ void tst_Search::threeMatchingLines()
     for (const TFileInfo &f : form.FoundFiles) {
         files.append(f.F);
         memo.append(f.F);
-        memo.append(f.A);
+        memo.append(f.A());
         memo.append(QString());
     }
     QCOMPARE(listed(form), files);
     QCOMPARE(form.Memo1->toPlainText(), memo.join(u'\n'));
     const int three = int(files.indexOf(root() + "a/three.txt"));
     QVERIFY(three >= 0);
-    QCOMPARE(form.FoundFiles.at(three).A, (QStringList{"one Word", "WORD two", "three word"}));
+    QCOMPARE(form.FoundFiles.at(three).A(), (QStringList{"one Word", "WORD two", "three word"}));
 
     // Clicking a file shows only its lines.
     form.ListBox1->setCurrentRow(three);
@@ -327,6 +331,91 @@ void tst_Search::closeDuringSearch()
     QCOMPARE(form.StatusBar1->text(), Stopped);
     QCOMPARE(form.SearchState, 0);
     QVERIFY(form.FoundFiles.isEmpty());
+}
+
+void tst_Search::stopInsideBigFile()
+{
+    // Every line matches: read whole, the file would give them all.
+    constexpr int Lines = 200'000;
+    QByteArray big;
+    for (int i = 0; i < Lines; ++i)
+        big += "hit number " + QByteArray::number(i) + "\r\n";
+    put(root() + "big.txt", big);
+    put(root() + "sub/after.txt", "hit\n");
+    TForm1 form;
+    int hits = 0;
+    form.SearchStepProbe = [&](TForm1::SearchStep s) {
+        if (s != TForm1::SearchStep::Hit || ++hits != 1000)
+            return;
+        // The stop button is pressed; the next pump comes with this line.
+        QTimer::singleShot(0, &form, [&] { form.Button2->click(); });
+        form.NextPumpTime = {};
+    };
+    search(form, root(), "*", "HIT");
+    form.SearchStepProbe = nullptr;
+    QCOMPARE(form.StatusBar1->text(), Stopped);
+    QCOMPARE(form.Button2->text(), QStringLiteral("Поиск"));
+    QCOMPARE(names(form), QStringList{root() + "big.txt"});
+    // Cut short where the stop came, and what was read is shown whole.
+    QCOMPARE(form.FoundFiles.at(0).Count, 1000);
+    const QStringList lines = form.FoundFiles.at(0).A();
+    QCOMPARE(lines.first(), QStringLiteral("hit number 0"));
+    QCOMPARE(lines.last(), QStringLiteral("hit number 999"));
+    QCOMPARE(form.Memo1->rowCount(), 1 + 1000 + 1);
+    form.ListBox1->setCurrentRow(0);
+    QCOMPARE(form.Memo1->rowCount(), 1000);
+    QCOMPARE(form.Memo1->rowText(999), QStringLiteral("hit number 999"));
+
+    // The next search reads it whole.
+    search(form, root(), "*", "HIT");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(form.FoundFiles.size(), 2);
+    QCOMPARE(form.FoundFiles.at(names(form).indexOf(root() + "big.txt")).Count, Lines);
+}
+
+void tst_Search::listShowsRowsDuringSearch()
+{
+    for (int i = 0; i < 12; ++i)
+        put(root() + QString("f%1.txt").arg(i), "hit\n");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Counts the rows the list draws.
+    struct CountingDelegate : platform::FixedRowDelegate
+    {
+        using FixedRowDelegate::FixedRowDelegate;
+        void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+        {
+            ++drawn;
+            FixedRowDelegate::paint(p, o, i);
+        }
+        mutable int drawn = 0;
+    };
+    auto *rows = new CountingDelegate(14, form.ListBox1);
+    form.ListBox1->setItemDelegate(rows);
+    int looked = 0;
+    QStringList blank;
+    form.SearchStepProbe = [&](TForm1::SearchStep s) {
+        if (s == TForm1::SearchStep::Hit) {
+            form.NextPumpTime = {}; // a pump after every file
+            return;
+        }
+        if (s != TForm1::SearchStep::Flush || form.ListBox1->count() == 0)
+            return;
+        // Rows came at the last pump, and that pump painted them.
+        ++looked;
+        if (rows->drawn == 0)
+            blank.append(QString::number(form.ListBox1->count()));
+        rows->drawn = 0;
+        // The scroll bar stands for the rows the list holds.
+        QScrollBar *bar = form.ListBox1->verticalScrollBar();
+        QCOMPARE(bar->maximum() + bar->pageStep(), std::max<int>(bar->pageStep(), int(form.ListBox1->count())));
+    };
+    search(form, root(), "*", "hit");
+    form.SearchStepProbe = nullptr;
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QVERIFY(looked >= 10);
+    QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("the list was blank with rows ") + blank.join(u',')));
 }
 
 void tst_Search::inaccessibleStartFolder()
@@ -468,7 +557,7 @@ void tst_Search::pathLongerThanPathMax()
     search(form, root(), "*", "hit");
     QCOMPARE(form.StatusBar1->text(), Done);
     QCOMPARE(names(form), QStringList{path + "deep.txt"});
-    QCOMPARE(form.FoundFiles.at(0).A, QStringList{"a hit down here"});
+    QCOMPARE(form.FoundFiles.at(0).A(), QStringList{"a hit down here"});
     QVERIFY(platform::toNativeName(path).size() > PATH_MAX);
 }
 
@@ -515,7 +604,7 @@ void tst_Search::fileClickShowsLinesOnce()
     QCOMPARE(form.ListBox1->count(), 3);
 
     // What one run of the handler does to the memo, measured on the spot.
-    QSignalSpy memo(form.Memo1, &QPlainTextEdit::textChanged);
+    QSignalSpy memo(form.Memo1, &platform::LinesView::textChanged);
     form.ListBox1->setCurrentRow(0);
     memo.clear();
     form.ListBox1Click();
@@ -530,20 +619,20 @@ void tst_Search::fileClickShowsLinesOnce()
     click(1);
     QCOMPARE(form.ListBox1->currentRow(), 1);
     QCOMPARE(memo.count(), once);
-    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(1).A.join(u'\n'));
+    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(1).A().join(u'\n'));
 
     // A click on the row already current shows its lines again, once.
     form.Memo1->setPlainText(QStringLiteral("typed over"));
     click(1);
     QCOMPARE(memo.count(), once);
-    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(1).A.join(u'\n'));
+    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(1).A().join(u'\n'));
 
     memo.clear();
     form.ListBox1->setFocus();
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
     QCOMPARE(form.ListBox1->currentRow(), 2);
     QCOMPARE(memo.count(), once);
-    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(2).A.join(u'\n'));
+    QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(2).A().join(u'\n'));
 }
 
 void tst_Search::lineBreakInFileName_data()
@@ -621,7 +710,7 @@ void tst_Search::outOfMemory()
     // What is listed is whole: each file's lines show when clicked.
     for (int i = 0; i < form.ListBox1->count(); ++i) {
         form.ListBox1->setCurrentRow(i);
-        QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(i).A.join(u'\n'));
+        QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(i).A().join(u'\n'));
     }
     // The next search is an ordinary one.
     search(form, root(), "*", "hit");

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/widgets/linesview.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+// The lines a search shows, kept once and only appended to: each found
+// file's name, its matching lines and a blank line. Matching lines stay the
+// 8-bit (Windows-1251) bytes read and are decoded only when drawn or asked
+// for; names are kept as UTF-8. Storage grows in blocks, so adding a line
+// never moves the lines before it.
+class FoundLines final : public platform::LinesView::Source
+{
+public:
+    FoundLines();
+    ~FoundLines() override;
+    FoundLines(const FoundLines &) = delete;
+    FoundLines &operator=(const FoundLines &) = delete;
+
+    qsizetype lineCount() const override { return qsizetype(m_lines.size()); }
+    QString line(qsizetype index) const override;
+
+    // A line as read from a file, in Windows-1251.
+    void appendBytes(QByteArrayView line);
+    // A line of text: a name or the blank line after a file.
+    void appendText(QStringView text);
+    // Drops the lines from `count` on.
+    void truncate(qsizetype count);
+    void clear();
+
+    // Bytes held for the lines' text.
+    qsizetype textBytes() const { return m_textBytes; }
+
+private:
+    struct Block
+    {
+        std::unique_ptr<char[]> data;
+        qsizetype size = 0;
+        qsizetype used = 0;
+    };
+    void append(const char *data, qsizetype size, bool text);
+
+    std::vector<Block> m_blocks;
+    // Per line: its block (bits 32 to 62), its offset there (bits 0 to 31),
+    // and bit 63 set for UTF-8 text. It ends where the next line of its
+    // block begins, or at the block's end.
+    std::deque<quint64> m_lines;
+    qsizetype m_textBytes = 0;
+};

@@ -1,0 +1,303 @@
+#include "platform/widgets/linesview.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using platform::LinesView;
+using Pos = LinesView::Position;
+
+namespace {
+
+// Numbered lines made on demand, counting what the view asks for.
+class CountingSource : public LinesView::Source
+{
+public:
+    explicit CountingSource(qsizetype lines)
+        : count(lines)
+    {
+    }
+    qsizetype lineCount() const override { return count; }
+    QString line(qsizetype index) const override
+    {
+        ++asked;
+        return QStringLiteral("line %1").arg(index);
+    }
+    qsizetype count;
+    mutable qsizetype asked = 0;
+};
+
+const QString Text = QStringLiteral("first line\nвторая строка\n\nlast");
+
+} // namespace
+
+Q_DECLARE_METATYPE(LinesView::Position)
+
+class tst_LinesView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyView();
+    void keys_data();
+    void keys();
+    void mouseSelection_data();
+    void mouseSelection();
+    void selectAllAndCopy();
+    void rowHitTest();
+    void rangeOfSource();
+    void drawsOnlyVisibleRows();
+    void followsGrowthAtEnd();
+    void tabLeaves();
+
+private:
+    static void show(LinesView &v)
+    {
+        v.resize(300, 10 * v.rowHeight() + 8 + v.horizontalScrollBar()->sizeHint().height());
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+    }
+    static QPoint pointOf(const LinesView &v, qsizetype row, int x = 6)
+    {
+        return QPoint(x, 4 + int(row - v.firstVisibleRow()) * v.rowHeight() + v.rowHeight() / 2);
+    }
+};
+
+void tst_LinesView::emptyView()
+{
+    LinesView v;
+    show(v);
+    QCOMPARE(v.rowCount(), 0);
+    QCOMPARE(v.toPlainText(), QString());
+    QCOMPARE(v.rowAt(10), -1);
+    QCOMPARE(v.positionAt(QPoint(10, 10)), Pos());
+    v.setFocus();
+    // Nothing to select, move over or copy; no key or click breaks it.
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    for (auto key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Right})
+        QTest::keyClick(&v, key, Qt::ShiftModifier);
+    QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(!v.hasSelection());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    QCOMPARE(v.verticalScrollBar()->maximum(), 0);
+}
+
+void tst_LinesView::keys_data()
+{
+    QTest::addColumn<Pos>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Pos>("cursor");
+    QTest::addColumn<QString>("selected");
+    const int shift = int(Qt::ShiftModifier);
+    const int ctrlShift = int(Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::newRow("right moves") << Pos{0, 0} << int(Qt::Key_Right) << 0 << Pos{0, 1} << QString();
+    QTest::newRow("shift+right selects") << Pos{0, 0} << int(Qt::Key_Right) << shift << Pos{0, 1}
+                                         << QStringLiteral("f");
+    QTest::newRow("right at line end goes to the next line")
+        << Pos{0, 10} << int(Qt::Key_Right) << shift << Pos{1, 0} << QStringLiteral("\n");
+    QTest::newRow("left at line start goes to the previous end")
+        << Pos{1, 0} << int(Qt::Key_Left) << shift << Pos{0, 10} << QStringLiteral("\n");
+    QTest::newRow("down keeps the column")
+        << Pos{0, 6} << int(Qt::Key_Down) << shift << Pos{1, 6} << QStringLiteral("line\nвторая");
+    QTest::newRow("down to a shorter line") << Pos{1, 6} << int(Qt::Key_Down) << 0 << Pos{2, 0} << QString();
+    QTest::newRow("up from the first line stays") << Pos{0, 3} << int(Qt::Key_Up) << 0 << Pos{0, 3} << QString();
+    QTest::newRow("shift+end") << Pos{1, 7} << int(Qt::Key_End) << shift << Pos{1, 13} << QStringLiteral("строка");
+    QTest::newRow("shift+home") << Pos{1, 6} << int(Qt::Key_Home) << shift << Pos{1, 0} << QStringLiteral("вторая");
+    QTest::newRow("ctrl+shift+end") << Pos{2, 0} << int(Qt::Key_End) << ctrlShift << Pos{3, 4}
+                                    << QStringLiteral("\nlast");
+    QTest::newRow("ctrl+shift+right, a word")
+        << Pos{0, 0} << int(Qt::Key_Right) << ctrlShift << Pos{0, 6} << QStringLiteral("first ");
+    QTest::newRow("shift+page down to the last line")
+        << Pos{0, 2} << int(Qt::Key_PageDown) << shift << Pos{3, 2} << QStringLiteral("rst line\nвторая строка\n\nla");
+}
+
+void tst_LinesView::keys()
+{
+    QFETCH(Pos, start);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(Pos, cursor);
+    QFETCH(QString, selected);
+    LinesView v;
+    v.setPlainText(Text);
+    show(v);
+    v.setFocus();
+    v.setSelection(start, start);
+    QTest::keyClick(&v, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(v.cursorPosition(), cursor);
+    QCOMPARE(v.selectedText(), selected);
+    if (!(modifiers & Qt::ShiftModifier))
+        QCOMPARE(v.anchorPosition(), cursor);
+}
+
+void tst_LinesView::mouseSelection_data()
+{
+    QTest::addColumn<qsizetype>("fromRow");
+    QTest::addColumn<qsizetype>("toRow");
+    QTest::addColumn<QString>("selected");
+    // Dragged from the left edge of a row to far right of another.
+    QTest::newRow("within a row") << qsizetype(1) << qsizetype(1) << QStringLiteral("вторая строка");
+    QTest::newRow("down over rows") << qsizetype(0) << qsizetype(3) << Text;
+    QTest::newRow("below the last row ends at the end") << qsizetype(2) << qsizetype(9) << QStringLiteral("\nlast");
+}
+
+void tst_LinesView::mouseSelection()
+{
+    QFETCH(qsizetype, fromRow);
+    QFETCH(qsizetype, toRow);
+    QFETCH(QString, selected);
+    LinesView v;
+    v.setPlainText(Text);
+    show(v);
+    QTest::mousePress(v.viewport(), Qt::LeftButton, {}, pointOf(v, fromRow, 1));
+    QVERIFY(v.hasFocus());
+    QMouseEvent move(QEvent::MouseMove, pointOf(v, toRow, 290), v.viewport()->mapToGlobal(pointOf(v, toRow, 290)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v.viewport(), &move);
+    QTest::mouseRelease(v.viewport(), Qt::LeftButton, {}, pointOf(v, toRow, 290));
+    QCOMPARE(v.selectedText(), selected);
+
+    // A click without a drag leaves no selection; shift+click extends from it.
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, pointOf(v, 0, 1));
+    QVERIFY(!v.hasSelection());
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, Qt::ShiftModifier, pointOf(v, 0, 290));
+    QCOMPARE(v.selectedText(), QStringLiteral("first line"));
+    // A double click takes the word.
+    QTest::mouseDClick(v.viewport(), Qt::LeftButton, {}, pointOf(v, 1, 8));
+    QCOMPARE(v.selectedText(), QStringLiteral("вторая"));
+}
+
+void tst_LinesView::selectAllAndCopy()
+{
+    LinesView v;
+    v.setPlainText(Text);
+    show(v);
+    v.setFocus();
+    QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(v.selectedText(), Text);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), Text);
+    QCOMPARE(v.toPlainText(), Text);
+    // The panel's text is only read: typing changes nothing.
+    QTest::keyClicks(&v, QStringLiteral("xyz"));
+    QCOMPARE(v.toPlainText(), Text);
+}
+
+void tst_LinesView::rowHitTest()
+{
+    CountingSource source(1000);
+    LinesView v;
+    v.setSource(&source);
+    show(v);
+    const int h = v.rowHeight();
+    QCOMPARE(v.rowAt(0), -1); // the margin above the first row
+    QCOMPARE(v.rowAt(4), 0);
+    QCOMPARE(v.rowAt(4 + h - 1), 0);
+    QCOMPARE(v.rowAt(4 + 3 * h), 3);
+    // Scrolled by the wheel or the bar, the rows under the mouse follow.
+    v.verticalScrollBar()->setValue(500);
+    QCOMPARE(v.firstVisibleRow(), 500);
+    QCOMPARE(v.rowAt(4 + 2 * h), 502);
+    QWheelEvent wheel(QPointF(20, 20), v.viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v.viewport(), &wheel);
+    QCOMPARE(v.firstVisibleRow(), 500 + QApplication::wheelScrollLines());
+    // Scrolled to the end, the last row is the last one in view.
+    v.verticalScrollBar()->setValue(v.verticalScrollBar()->maximum());
+    const int page = v.verticalScrollBar()->pageStep();
+    QCOMPARE(v.rowAt(4 + (page - 1) * h), 999);
+    QCOMPARE(v.rowAt(4 + page * h), -1);
+    QCOMPARE(v.positionAt(QPoint(3, 4 + page * h + 5)).row, 999);
+    // Ctrl+End moves there from the top too.
+    v.verticalScrollBar()->setValue(0);
+    v.setFocus();
+    QTest::keyClick(&v, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(v.verticalScrollBar()->value(), v.verticalScrollBar()->maximum());
+}
+
+void tst_LinesView::rangeOfSource()
+{
+    CountingSource source(10);
+    LinesView v;
+    v.setSource(&source, 3, 2);
+    QCOMPARE(v.rowCount(), 2);
+    QCOMPARE(v.toPlainText(), QStringLiteral("line 3\nline 4"));
+    // A range past the source's end shows what there is.
+    v.setSource(&source, 8, 5);
+    QCOMPARE(v.toPlainText(), QStringLiteral("line 8\nline 9"));
+    v.setSource(&source, 20, 5);
+    QCOMPARE(v.rowCount(), 0);
+    QCOMPARE(v.rowText(0), QString());
+}
+
+void tst_LinesView::drawsOnlyVisibleRows()
+{
+    CountingSource source(2'000'000);
+    LinesView v;
+    QSignalSpy changed(&v, &LinesView::textChanged);
+    v.setSource(&source);
+    show(v);
+    v.grab();
+    QVERIFY2(source.asked < 100, qPrintable(QString::number(source.asked)));
+    QCOMPARE(v.verticalScrollBar()->maximum(), 2'000'000 - v.verticalScrollBar()->pageStep());
+    // A million more lines cost the view a scroll bar range, not their text.
+    source.asked = 0;
+    source.count = 3'000'000;
+    v.linesChanged();
+    QCOMPARE(source.asked, 0);
+    QCOMPARE(v.rowCount(), 3'000'000);
+    QCOMPARE(changed.count(), 2);
+}
+
+void tst_LinesView::followsGrowthAtEnd()
+{
+    CountingSource source(3);
+    LinesView v;
+    v.setSource(&source);
+    show(v);
+    // Scrolled to the end (a short list is), it stays at the end.
+    source.count = 100;
+    v.linesChanged();
+    QCOMPARE(v.verticalScrollBar()->value(), v.verticalScrollBar()->maximum());
+    QVERIFY(v.rowAt(v.viewport()->height() - 8) >= 90);
+    // Scrolled up, it stays where the user put it.
+    v.verticalScrollBar()->setValue(10);
+    source.count = 200;
+    v.linesChanged();
+    QCOMPARE(v.firstVisibleRow(), 10);
+    // Cut back below the cursor, the cursor stays in the text.
+    v.setSelection(Pos{150, 2}, Pos{190, 3});
+    source.count = 5;
+    v.linesChanged();
+    QVERIFY(v.cursorPosition().row < 5);
+    QVERIFY(v.anchorPosition().row < 5);
+    QCOMPARE(v.selectedText(), QString());
+}
+
+void tst_LinesView::tabLeaves()
+{
+    QWidget w;
+    auto *before = new QWidget(&w);
+    before->setFocusPolicy(Qt::StrongFocus);
+    auto *v = new LinesView(&w);
+    auto *after = new QWidget(&w);
+    after->setFocusPolicy(Qt::StrongFocus);
+    v->setPlainText(Text);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_Tab);
+    QVERIFY(after->hasFocus());
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(before->hasFocus());
+}
+
+QTEST_MAIN(tst_LinesView)
+#include "tst_linesview.moc"
