@@ -1,6 +1,7 @@
 #include "lumvar/core/lumvar.h"
 
 #include "lumvar/core/lumvar_lock.h"
+#include "lumvar/core/lumvar_system.h"
 #include "lumvar/dialogs/appforms.h"
 #include "lumvar/dialogs/tauthorbiography.h"
 #include "lumvar/text/notice.h"
@@ -102,6 +103,8 @@ void startUp()
     platform::keepHintsVisible();
     step("errormode");
     platform::failCriticalErrorsQuietly();
+    step("envcache");
+    lumvar::resetEnvironmentLocation();
     const bool widgets = hasWidgets();
     if (widgets) {
         step("NewForm");

@@ -12,6 +12,7 @@
 #include "lumvar/text/nnumber.h"
 #include "lumvar/text/nradian.h"
 #include "lumvar/text/nstring.h"
+#include "platform/os/processes.h"
 
 #include <QList>
 #include <QString>
@@ -41,6 +42,8 @@ enum TCloseAction { caNone = 0, caHide = 1, caFree = 2, caMinimize = 3 };
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 using TFileListBox = platform::FileListBox;
 using TWebBrowser = platform::HtmlView;
+// A process of the system's process table.
+using tagPROCESSENTRY32W = platform::ProcessEntry;
 
 // The library's root object: one helper group per area, and the operations
 // of its own. Every library operation reaches other areas through the global
@@ -353,6 +356,89 @@ public:
     // an empty array when the system has no unique solution.
     TArrayReal MatrixUravn(const TArrayReal2 &p, const TArrayReal &a) const;
 
+    // --- System information and processes ----------------------------------
+    // The byte at an address of the program's own memory; 0 where nothing is
+    // mapped or readable, never a fault. Addresses are 32 bits wide, so on a
+    // 64-bit system only the lowest 4 GiB can be named. The text form is
+    // hexadecimal.
+    quint8 CPU(quint32 adres) const;
+    quint8 CPU(const QString &adres) const;
+    // Memory read as one character a byte: the text after the first info at
+    // an address from adres1 (always tried) up to adres2, ended by a 0 byte;
+    // adres gets where info lies and stays unchanged when it is not found.
+    QString CPUInfo(const QString &info, quint32 adres1, quint32 adres2, quint32 &adres) const;
+    // Looks for the environment marker in the two fixed windows, remembers
+    // and returns its address (0 when absent, the usual case here).
+    quint32 CPUInfoStart() const;
+    // The text after info in the environment: from memory where the marker
+    // was found, otherwise from the environment the program started with
+    // (the entry that begins with info; changes made since do not count).
+    QString CPUInfo(const QString &info) const;
+    // One variable each, its name matched with letter case: empty when unset.
+    QString CPUInfoAllUsersProfile() const;
+    QString CPUInfoAppData() const;
+    QString CPUInfoClientName() const;
+    QString CPUInfoCommonProgramFiles() const;
+    QString CPUInfoComputerName() const;
+    QString CPUInfoComSpec() const;
+    QString CPUInfoFP_no_host_check() const;
+    QString CPUInfoHomeDrive() const;
+    QString CPUInfoHomePath() const;
+    QString CPUInfoLogonServer() const;
+    QString CPUInfoNumber_of_processors() const;
+    QString CPUInfoOS() const;
+    QString CPUInfoPath() const;
+    QString CPUInfoPathExt() const;
+    QString CPUInfoProcessor_architecture() const;
+    QString CPUInfoProcessor_identifier() const;
+    QString CPUInfoProcessor_level() const;
+    QString CPUInfoProcessor_revision() const;
+    QString CPUInfoProgramFiles() const;
+    QString CPUInfoSessionName() const;
+    QString CPUInfoSystemDrive() const;
+    QString CPUInfoSystemRoot() const;
+    QString CPUInfoTemp() const;
+    QString CPUInfoTmp() const;
+    // QTDIR: the Qt installation a development setup points its tools at.
+    QString CPUInfoToolchain() const;
+    QString CPUInfoUserDomain() const;
+    QString CPUInfoUserName() const;
+    QString CPUInfoUserProfile() const;
+    QString CPUInfoWindir() const;
+    // A value about the running system, empty when unknown. An empty key or
+    // "ProductName" gives the release's pretty name; "CurrentVersion" the
+    // kernel's "major.minor", "CurrentBuildNumber" (or "CurrentBuild") its
+    // third number and "CSDVersion" the rest of its release text; any other
+    // key names a field of the system's release file ("VERSION_ID", "ID").
+    QString WinInfo(const QString &Key_Read) const;
+    // "Версия 6.1 (сборка 0: 13-amd64)" of the running kernel.
+    QString WinInfoVers() const;
+    QString WinUserName() const;
+    QString WinComputerName() const;
+    // Starts the program of the command line with its arguments, split as
+    // QProcess::splitCommand does (blanks part arguments, double quotes keep
+    // blanks, three quotes in a row are one literal quote), and never through
+    // a shell: ";", "|" or "$" in it are plain characters. Nothing is waited for.
+    void WinExec(const QString &f) const;
+    // Processes whose executable file has the program name of f (see
+    // lumvar::programNameOf). PE32 gets the last process of the table
+    // walked, matching or not.
+    bool Process(const QString &f, tagPROCESSENTRY32W &PE32, int &Count) const;
+    bool Process(const QString &f) const;
+    int ProcessCount(const QString &f) const;
+    // Ends the processes with the program name of f that belong to the user
+    // the program runs as, never the program itself nor its ancestors and
+    // their session leaders: each is asked to end, and forced when it still
+    // runs after 3 s (events are handled meanwhile).
+    void ProcessDestroy(const QString &f) const;
+    bool ProgramProcess() const;
+    int ProgramProcessCount() const;
+    // Looks for the switch Cmd among the command-line parameters, compared
+    // without one leading "-", "/" or "\" and in lower case; "/Log:C:\Temp"
+    // is the switch "log" with the Value "c:\temp". Value keeps what the
+    // last parameter gave when none matches.
+    bool ParamCmd(const QString &Cmd, QString &Value) const;
+    bool ParamCmd(const QString &Cmd) const;
     // --- Program lock, close password, text scrambling ----------------------
     // The library refuses nothing while locked: the program asks for the
     // lock's changes and calls ProgramBlokirowkaDalee where it would refuse.
@@ -380,6 +466,9 @@ public:
     // so the same text comes out differently every time. activ false
     // restores; malformed text gives whatever its digits say, never a failure.
     QString WordXor(const QString &s, bool activ) const;
+    // The kernel's "major.minor", the computer name and the user name, one a
+    // line (CR LF), scrambled with WordXor.
+    QString WordXorOSCompUser() const;
 };
 
 extern TLumvar *Lumvar;

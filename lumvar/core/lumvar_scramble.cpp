@@ -3,6 +3,7 @@
 // in the text itself).
 #include "lumvar/core/lumvar.h"
 #include "platform/os/random.h"
+#include "platform/os/sysinfo.h"
 
 #include <QList>
 
@@ -119,4 +120,14 @@ QString TLumvar::WordXor(const QString &s, bool activ) const
     if (s.isEmpty())
         return QString();
     return activ ? scramble(s) : unscramble(s);
+}
+
+QString TLumvar::WordXorOSCompUser() const
+{
+    const platform::SystemVersion v = platform::systemVersion();
+    return WordXor(QStringLiteral("%1.%2\r\n%3\r\n%4")
+                       .arg(v.majorVersion)
+                       .arg(v.minorVersion)
+                       .arg(WinComputerName(), WinUserName()),
+                   true);
 }

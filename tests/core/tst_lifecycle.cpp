@@ -53,8 +53,8 @@ private:
 
 void tst_Lifecycle::startsWithTheApplication()
 {
-    QCOMPARE(steps, (QStringList{"randomize", "ClosePassword", "hints", "errormode", "NewForm", "Lumvar", "IniProgram",
-                                 "AuthorBiography", "Reaction", "ErrorLog"}));
+    QCOMPARE(steps, (QStringList{"randomize", "ClosePassword", "hints", "errormode", "envcache", "NewForm", "Lumvar",
+                                 "IniProgram", "AuthorBiography", "Reaction", "ErrorLog"}));
     QVERIFY(lumvar::started());
     QVERIFY(Lumvar && Lumvar->C && Lumvar->DT && Lumvar->F && Lumvar->FI && Lumvar->N && Lumvar->R && Lumvar->S
             && Lumvar->SL);
