@@ -15,6 +15,7 @@
 #include "platform/os/processes.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -44,6 +45,8 @@ using TFileListBox = platform::FileListBox;
 using TWebBrowser = platform::HtmlView;
 // A process of the system's process table.
 using tagPROCESSENTRY32W = platform::ProcessEntry;
+// A place in a list of lines: X the column from 1, Y the line index from 0.
+using TPoint = QPoint;
 
 // The library's root object: one helper group per area, and the operations
 // of its own. Every library operation reaches other areas through the global
@@ -469,6 +472,55 @@ public:
     // The kernel's "major.minor", the computer name and the user name, one a
     // line (CR LF), scrambled with WordXor.
     QString WordXorOSCompUser() const;
+    // --- Markup tags ---------------------------------------------------------
+    // Pieces of HTML-like markup without a parser; tag and attribute names
+    // ignore case. Lines outside sl read as empty; what is not found gives an
+    // empty text and positions at the end of the last line.
+    // The value of Attr in the first Name tag; Apostrophe gets its quotation
+    // mark, a blank for an unquoted value.
+    QString Teg1(const QString &s, const QString &Name, const QString &Attr, QChar &Apostrophe) const;
+    QString Teg1(const QString &s, const QString &Name, const QString &Attr) const;
+    // Every " Attr=<old value>" in s, not only the one in the first tag, becomes
+    // Attr="Value".
+    QString Teg1ValueNew(const QString &s, const QString &Name, const QString &Attr, const QString &Value) const;
+    // The inner text of the first Name element. TegExc[0] is the default for
+    // nested tags ("-" and a replacement, or kept); later elements "name",
+    // "-name", "name|text" or "-name|text" rule single tags.
+    QString Teg2(const QString &s, const QString &Name, const QStringList &TegExc) const;
+    QString Teg2(const QString &s, const QString &Name) const;
+    // The next opening Name tag at or after P0 (with Attr, and Value if given),
+    // P1 on its "<" and P2 on its ">"; S1310 stands where it crosses a line.
+    QString Teg3(const TStringList &sl, TPoint P0, TPoint &P1, TPoint &P2, const QString &Name, const QString &Attr,
+                 const QString &Value, const QString &S1310) const;
+    QString Teg3_1(const TStringList &sl, TPoint P0, TPoint &P1, TPoint &P2, const QString &Name,
+                   const QString &Attr) const;
+    // The whole next Name element, P2 on the ">" of its closing tag.
+    QString Teg4(const TStringList &sl, TPoint P0, TPoint &P1, TPoint &P2, const QString &Name, const QString &Attr,
+                 const QString &Value, const QString &S1310) const;
+    QString Teg4_2(const TStringList &sl, TPoint P0, TPoint &P1, TPoint &P2, const QString &Name) const;
+    // The lower-case name of the next tag ("/p" for a closing one), P1 on its "<".
+    QString Teg5(const TStringList &sl, TPoint P0, TPoint &P1) const;
+    QString Teg5(const TStringList &sl, TPoint P0) const;
+    // The text between the next ">" and the "<" after it; lines joined by a blank.
+    QString Teg6(const TStringList &sl, TPoint P0, TPoint &P1, TPoint &P2) const;
+    // Teg3 (n = 3) or Teg4 (n = 4) over the lines of Str from its start.
+    QString TegN(quint8 n, const QString &Str, const QString &Name, const QString &Attr, const QString &Value,
+                 const QString &S1310) const;
+    // Points every image source at the program's folder.
+    void WebBrowserFormatText(TStringList &sl) const;
+    // Unfinished: each first says so in a message box. ss holds groups of k
+    // fields: tag name, attribute, value. i is a column from 1, j a line.
+    // The first tag from (i0, j0) on that some group matches: its place, the
+    // group's number and the tag's name.
+    bool TegPoisk(const TStringList &sl, int i0, int j0, const QString &ss, int k, int &i1, int &j1, int &n,
+                  QString &tegs) const;
+    // The first imja tag from (i0, j0) on whose swojstwo is znachenie; not
+    // found, i1 and j1 stay the start.
+    bool TegPoisk(const TStringList &sl, int i0, int j0, const QString &imja, const QString &swojstwo,
+                  const QString &znachenie, int &i1, int &j1) const;
+    // Whether a group for tegs matches the next tegs tag from (i0, j0) on;
+    // n the group's number, 0 when none does.
+    bool TegSravnit(const TStringList &sl, int i0, int j0, const QString &tegs, const QString &ss, int k, int &n) const;
 };
 
 extern TLumvar *Lumvar;
