@@ -35,7 +35,8 @@ bool downloadWithCurl(const QString &url, const QString &target, const PrepareTa
 
 // Qt's HTTP client (http, https); proxies from the system configuration.
 // Saves only a successful (2xx) response; on any failure the target is left
-// as it was.
+// as it was. A body shorter than its Content-Length fails; one cut off in
+// chunked encoding passes, as Qt reports it complete.
 bool downloadWithQt(const QString &url, const QString &target, const PrepareTarget &prepare);
 
 } // namespace platform

@@ -164,20 +164,31 @@ void tst_Download::savesResponse()
 void tst_Download::brokenTransferFails_data()
 {
     QTest::addColumn<Client>("client");
+    QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("hadFile");
-    QTest::newRow("curl, new file") << Client::Curl << false;
-    QTest::newRow("curl, over a file") << Client::Curl << true;
-    QTest::newRow("qt, new file") << Client::Qt << false;
-    QTest::newRow("qt, over a file") << Client::Qt << true;
+    const QByteArray full = LoopbackHttp::response(200, pattern(400000));
+    const QByteArray lengthCut = full.left(full.size() / 2);
+    // Chunks that never reach the closing empty one.
+    const QByteArray chunkCut = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                "10000\r\n"
+                                + pattern(0x10000) + "\r\n10000\r\n" + pattern(0x8000);
+    for (const Client c : {Client::Curl, Client::Qt}) {
+        const char *name = c == Client::Curl ? "curl" : "qt";
+        QTest::addRow("%s, length, new file", name) << c << lengthCut << false;
+        QTest::addRow("%s, length, over a file", name) << c << lengthCut << true;
+    }
+    // Qt (6.4) takes a chunked body cut short for a whole one and gives no
+    // way to tell; only libcurl is held to it.
+    QTest::newRow("curl, chunks, over a file") << Client::Curl << chunkCut << true;
 }
 
-// The server promises more than it sends and hangs up.
+// The server hangs up before the end of the body.
 void tst_Download::brokenTransferFails()
 {
     QFETCH(Client, client);
+    QFETCH(QByteArray, answer);
     QFETCH(bool, hadFile);
-    const QByteArray answer = LoopbackHttp::response(200, pattern(400000));
-    m_server->route("/cut", answer.left(answer.size() / 2));
+    m_server->route("/cut", answer);
     const QString target = m_dir.filePath("cut.bin");
     if (hadFile)
         QVERIFY(writeAll(target, "previous"));
