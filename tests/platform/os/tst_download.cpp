@@ -343,6 +343,9 @@ void tst_Download::largeBodyIsStreamed()
     const qint64 growth = statusKiB("VmHWM:") - before;
     QCOMPARE(QFileInfo(target).size(), Size);
     qInfo("peak resident growth for a %lld MiB body: %lld KiB", Size >> 20, growth);
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer keeps freed blocks in quarantine: the resident size tells nothing here");
+#endif
     QVERIFY2(growth < (Size >> 10) / 4, qPrintable(QString::number(growth)));
 }
 
