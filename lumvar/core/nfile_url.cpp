@@ -42,7 +42,7 @@ QChar cp1251(unsigned code)
 bool makeFolderOf(const QString &f)
 {
     platform::prepareProgramFileFolder(f);
-    const qsizetype cut = f.lastIndexOf(u'/');
+    const qsizetype cut = f.lastIndexOf(platform::PathDelim);
     return cut <= 0 || QDir().mkpath(f.left(cut));
 }
 
