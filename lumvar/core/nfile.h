@@ -32,4 +32,20 @@ public:
     // Makes Dir the process's current folder; with sms, a folder that cannot
     // be entered is reported through the message dialog.
     bool ChDir(const QString &Dir, bool sms) const;
+
+    // --- URLs ----------------------------------------------------------------
+    // Save the resource behind URL to f, creating f's folders; a transfer that
+    // breaks off gives false and leaves f as it was. The first saves whatever
+    // the server answers, error pages included; the second only a successful
+    // response.
+    bool URLDownLoad1(const QString &URL, const QString &f) const;
+    bool URLDownLoad2(const QString &URL, const QString &f) const;
+    // Decodes the percent-encoded ASCII and Cyrillic characters (upper-case
+    // hexadecimal only).
+    QString URLFormat(const QString &URL) const;
+    // A file name beside the executable for URL, completed with site when it
+    // is relative (URL keeps the completed form); f gets the name relative to
+    // the executable's folder, f0 appended. The name never leaves that folder.
+    QString URLtoFileName(const QString &site, QString &URL, QString &f, const QString &f0) const;
+    QString URLtoFileName(const QString &URL, const QString &f0) const;
 };
