@@ -76,7 +76,7 @@ bool FolderWalker::walk(const QString &start)
     const QByteArray n = toNativeName(start);
     if (n.isEmpty() || n.contains('\0'))
         return false;
-    int fd = openRetrying(n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openRetrying(n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     const bool ok = walkOpen(fd, start);
@@ -89,7 +89,7 @@ bool FolderWalker::walkOpen(int startFd, const QString &path)
     m_stopped = false;
     std::vector<Frame> stack;
     // Reads a freshly opened folder: entries reported, sub-folders kept for later.
-    auto open = [&](Frame &f) {
+    auto readFolder = [&](Frame &f) {
         enter(f.folder);
         const int dupFd = ::fcntl(f.folder.Fd, F_DUPFD_CLOEXEC, 0);
         DIR *dir = dupFd >= 0 ? ::fdopendir(dupFd) : nullptr;
@@ -133,7 +133,7 @@ bool FolderWalker::walkOpen(int startFd, const QString &path)
         return false;
     stack.reserve(64);
     stack.push_back(std::move(first));
-    open(stack.back());
+    readFolder(stack.back());
 
     while (!stack.empty()) {
         Frame &top = stack.back();
@@ -177,7 +177,7 @@ bool FolderWalker::walkOpen(int startFd, const QString &path)
             continue;
         }
         stack.push_back(std::move(child));
-        open(stack.back());
+        readFolder(stack.back());
     }
     return true;
 }
