@@ -33,9 +33,7 @@ g DirCopy "$t/a" "$t/copies" >/dev/null
 [ "$(g DiskExists c)" = "$(printf 'true\nFixed')" ] || [ "$(g DiskExists c | tail -n1)" = RAM ] || fail "DiskExists c"
 [ "$(g DiskExists 1)" = false ] || fail "DiskExists of a digit"
 g DriveList 'Fixed|6|Floppy' | grep -q '^/' || fail "DriveList lists /"
-set +e
-"$GALLERY_BIN" DriveList 'Fixed|Nothing' >/dev/null 2>&1
-rc=$?
-set -e
+rc=0
+"$GALLERY_BIN" DriveList 'Fixed|Nothing' >/dev/null 2>&1 || rc=$?
 [ $rc -eq 2 ] || fail "a bad drive kind is a usage error ($rc)"
 pass "folder-tree operations"
