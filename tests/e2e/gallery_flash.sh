@@ -48,6 +48,15 @@ flash 600
 pid=$!
 E2E_PIDS+=($pid)
 win=$(wait_window '^Диск D:') || fail "no window for the drive D:"
+# The window is placed and sized by its frame, once the window manager framed it.
+rect=""
+for i in $(seq 1 30); do
+    rect=$(frame_rect "$win")
+    [ "$rect" != "${rect#8 8 240 }" ] && break
+    sleep 0.1
+done
+[ "$rect" != "${rect#8 8 240 }" ] || fail "window frame is '$rect', not at 8 8 and 240 wide"
+pass "window at (8, 8), 240 wide with its frame"
 focus_window "$win"
 xdotool key --window "$win" Tab Tab space
 wait_gone "$pid" 20 || fail "Отмена did not close the window"
