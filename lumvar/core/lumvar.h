@@ -203,6 +203,17 @@ public:
     // The file in a non-modal notepad.
     void Form07Memo(const QString &FileName) const;
 
+    // --- Program copy on removable drives -----------------------------------
+    // For every removable drive holding "<root><title>/<program file name>"
+    // that differs from the running program (size, or the version line of the
+    // "internet.ini" beside each), a window "Form22Flash" at (8, 8) offers
+    // "Button1" update the drive, "Button2" update the computer, "Button3"
+    // cancel; after a countdown in "Label1" the drive is updated. Copies are
+    // atomic and unreported. Updating the computer first keeps the program as
+    // "<program>.bak" beside it and replaces nothing when that fails; the
+    // program keeps its permission bits.
+    void Form22Flash() const;
+
     // --- Information windows ------------------------------------------------
     void Form08WebBrowser(const QString &Caption, const QString &TextHTML, int FormWidth) const;
     void WebBrowserAbout(TWebBrowser *&WebBrowser) const;

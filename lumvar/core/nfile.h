@@ -1,6 +1,39 @@
 #pragma once
 
+#include "lumvar/datetime/tdatetime.h"
+
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Drive kinds, numbered as the system reports them for a drive root.
+enum TDriveType : int {
+    dtUnknown = 0,
+    dtNoDrive = 1,
+    dtFloppy = 2,
+    dtFixed = 3,
+    dtNetwork = 4,
+    dtCDROM = 5,
+    dtRAM = 6
+};
+using TDriveTypes = QSet<TDriveType>;
+
+using TStringList = QStringList;
+
+using TProcedureStr = std::function<void(const QString &Str)>;
+
+// A directory entry as the system's find functions give it; the size comes
+// in two 32-bit halves. There are no short (8.3) names here.
+struct TWin32FindData
+{
+    quint32 dwFileAttributes = 0;
+    quint32 nFileSizeHigh = 0;
+    quint32 nFileSizeLow = 0;
+    QString cFileName;
+    QString cAlternateFileName;
+};
 
 // Files, folders, paths and URLs, reached as Lumvar->F.
 class NFile
@@ -33,6 +66,45 @@ public:
     // be entered is reported through the message dialog.
     bool ChDir(const QString &Dir, bool sms) const;
 
+    // --- Folder trees, copies and drives -------------------------------------
+    // The tree walkers enter folders by descriptor and leave the current
+    // folder alone; links to folders are never entered, FIFOs and devices
+    // never opened, kernel pseudo file systems never walked.
+
+    // Creates every missing folder of the chain; true only if Dir itself did
+    // not exist and was created now.
+    bool CreateDir(const QString &Dir) const;
+    // CreateDir of the file's folder.
+    bool CreateDirF(const QString &FileName) const;
+    // Removes the folder with everything in it, links inside as links, never
+    // crossing into another mounted file system; false when anything stayed.
+    // The root folder, the home folder and a link to a folder are refused.
+    bool RemoveDir(const QString &Dir) const;
+    // True only for a complete copy; a failed one leaves NewFile as it was.
+    // The copy gets OldFile's modification time (to two seconds) and
+    // permission bits; NewFile's folder chain is created.
+    bool FileCopy(const QString &OldFile, const QString &NewFile) const;
+    // Copies the tree OldDir into NewDir as NewDir/<last name of OldDir>/.
+    // A target inside the source copies nothing.
+    void DirCopy(const QString &OldDir, const QString &NewDir) const;
+    // Lines listing the files matching the mask, optionally in the whole tree.
+    QString FileSystem(const QString &Dir, const QString &FileName, bool Tree, bool WriteDir,
+                       bool WriteAlternateFileName, bool WriteSize, bool WriteTime) const;
+    bool DirFileExists(const QString &Dir, const QString &FileName, bool Tree) const;
+    // The empty leaf folders of the tree, in the order their walks finish;
+    // Proc hears the folder being walked at most every 500 ms.
+    void DirNullList(const QString &Dir, TStringList &sl, const TProcedureStr &Proc = nullptr) const;
+    // -1 when there is no such file.
+    qint64 FileSize(const QString &FileName) const;
+    qint64 FileSizeFD(const TWin32FindData &FindData) const;
+    // Local modification time to two seconds; 0 when there is no such file.
+    TDateTime FileAgeDT(const QString &FileName) const;
+    // Drives (platform/os/drives.h) of the given kinds, as their root with
+    // " [label]" when they have one, in letter order.
+    void DriveList(const TDriveTypes &DriveTypes, TStringList &sl) const;
+    bool DiskExists(QChar Disk) const;
+    bool DiskExists(QChar Disk, QString &DriveType) const;
+    bool DiskExists(QChar Disk, TDriveType &DriveType) const;
     // --- URLs ----------------------------------------------------------------
     // Save the resource behind URL to f, creating f's folders; a transfer that
     // breaks off gives false and leaves f as it was. The first saves whatever

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Copying one file whole.
+namespace platform {
+
+// Copies the regular file Source (relative to the folder descriptor, or to
+// the current folder with AT_FDCWD) to Target in blocks of BlockSize bytes.
+// The copy appears under Target only once complete (platform::FileWriter):
+// any read or write failure, a full disk included, gives false and leaves
+// Target as it was. A FIFO or device is never opened. The copy then gets the
+// source's modification time, cut to even seconds, and its permission bits
+// (special bits left out).
+bool copyFile(int sourceFolderFd, const QByteArray &source, const QString &target, qint64 blockSize);
+
+} // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/os/direnum.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Depth-first walks of a folder tree by descriptors, each sub-folder opened
+// relative to its parent: the process's current folder is left alone and
+// names of any length work. The walk is sound on hostile trees: symbolic
+// links to folders are never entered, FIFOs and devices never opened, kernel
+// pseudo file systems never entered, an entry that vanishes is skipped, a
+// folder reached twice (a bind mount of an ancestor) is not walked again, and
+// a tree deeper than MaxDepth is not walked below that depth.
+namespace platform {
+
+struct WalkFolder
+{
+    int Fd = -1;       // the open folder; its entries are reached relative to it
+    QString Path;      // the folder as walked, ending with the delimiter
+    QByteArray Native; // its name in the parent's bytes; empty for the start
+    int Depth = 0;     // 0 for the start folder
+};
+
+struct WalkEntry
+{
+    QString Name;
+    QByteArray Native;
+    // Directory for a folder or a link to one (SymLink set: never entered);
+    // Other for FIFOs, sockets, devices, dangling links.
+    EntryKind Kind = EntryKind::Other;
+    bool SymLink = false;
+};
+
+class FolderWalker
+{
+public:
+    static constexpr int MaxDepth = 1000;
+
+    virtual ~FolderWalker() = default;
+
+    // Walks Start (links followed for the start alone). False when it cannot
+    // be opened or is on a pseudo file system.
+    bool walk(const QString &start);
+    // Walks a folder the caller has opened; the descriptor stays the caller's.
+    bool walkOpen(int fd, const QString &path);
+    // Ends the walk after the current callback.
+    void stop() { m_stopped = true; }
+
+    // Folders on another file system than the start are not entered.
+    bool SameFileSystem = false;
+    // Sub-folders deeper than this (at most MaxDepth) are not entered; 0
+    // walks the start folder alone.
+    int DepthLimit = MaxDepth;
+
+protected:
+    // A folder is open, before its entries.
+    virtual void enter(const WalkFolder &) {}
+    // Every entry but "." and "..", in the folder's order. Sub-folders are
+    // walked once all entries of their parent have been seen.
+    virtual void entry(const WalkFolder &folder, const WalkEntry &e) = 0;
+    // A folder and all below it are done; parent is null for the start.
+    virtual void leave(const WalkFolder &, const WalkFolder *) {}
+
+private:
+    bool m_stopped = false;
+};
+
+} // namespace platform
