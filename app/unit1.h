@@ -16,6 +16,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class PhraseMatcher;
+namespace platform {
+struct DirEntry;
+}
 
 // One search hit: the file's full name and its matching lines as read.
 struct TFileInfo
@@ -94,6 +97,9 @@ public:
     // for a hit and where it hands its hits to the window.
     enum class SearchStep { Hit, Flush, FinalFlush };
     std::function<void(SearchStep)> SearchStepProbe;
+    // Test seam: called with a sub-folder's full name after it was listed
+    // and just before it is entered.
+    std::function<void(const QString &)> EnterFolderProbe;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -119,6 +125,8 @@ private:
     void FlushResults(SearchStep step = SearchStep::Flush);
     void FlushFinalResults();
     void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName);
+    // The current folder's files, with its sub-folders collected for the walk.
+    void SearchFolder(const QString &Dir, QList<platform::DirEntry> &SubFolders);
     QStringList PendingList;
     QStringList PendingMemo;
     PhraseMatcher *Matcher = nullptr;

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace platform {
+class FolderHandle;
+}
+
 // Files, folders, paths and URLs, reached as Lumvar->F.
 class NFile
 {
@@ -32,4 +36,7 @@ public:
     // Makes Dir the process's current folder; with sms, a folder that cannot
     // be entered is reported through the message dialog.
     bool ChDir(const QString &Dir, bool sms) const;
+    // Enters a folder already opened (an invalid handle cannot be entered);
+    // Dir is only the name the notice shows.
+    bool ChDir(const platform::FolderHandle &Folder, QStringView Dir, bool sms) const;
 };
