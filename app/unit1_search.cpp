@@ -34,7 +34,7 @@ struct WalkLevel
     platform::FolderId id;
     qsizetype dirLength = 0; // of the walked name, with its delimiter
     QList<platform::DirEntry> subs;
-    std::size_t next = 0;
+    qsizetype next = 0;
 };
 
 // From the deepest level back to its parent. A parent whose handle was let
@@ -139,7 +139,7 @@ void TForm1::SystemFile(QString Dir)
                 }
                 continue;
             }
-            const platform::DirEntry &sub = top.subs.at(qsizetype(top.next++));
+            const platform::DirEntry &sub = top.subs.at(top.next++);
             Dir.truncate(top.dirLength);
             Dir += sub.Name;
             FlushResults();
