@@ -127,6 +127,12 @@ private:
     void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName);
     // The current folder's files, with its sub-folders collected for the walk.
     void SearchFolder(const QString &Dir, QList<platform::DirEntry> &SubFolders);
+    // PumpMessages for the walk: the folder entered last reaches the status
+    // panel only when the window is about to handle messages, so a deep
+    // walk does not spell out every long name it enters.
+    bool WalkPump(const QString &Dir);
+    void ShowWalkedFolder(QStringView Dir);
+    bool WalkedFolderPending = false;
     QStringList PendingList;
     QStringList PendingMemo;
     PhraseMatcher *Matcher = nullptr;

@@ -102,12 +102,12 @@ void TForm1::SystemFile(QString Dir)
 {
     if (SearchState < StateRunning || !Matcher)
         return;
+    std::vector<WalkLevel> levels;
     try {
         // The notice may open a nested loop that repaints the window.
         FlushResults();
         if (!Lumvar->F->ChDir(Dir, true))
             return;
-        std::vector<WalkLevel> levels;
         {
             WalkLevel start;
             start.handle = platform::FolderHandle::current();
@@ -148,7 +148,14 @@ void TForm1::SystemFile(QString Dir)
             // Opened by its name in its parent, never through a link, and only
             // if it is still the folder that was listed.
             platform::FolderHandle handle = top.handle.openSub(sub.Native, sub.Id);
-            if (!Lumvar->F->ChDir(handle, Dir, true))
+            bool entered = handle.enter();
+            if (!entered) {
+                // The notice opens a nested loop that paints the window.
+                if (WalkedFolderPending)
+                    ShowWalkedFolder(QStringView(Dir).left(top.dirLength));
+                entered = Lumvar->F->ChDir(handle, Dir, true);
+            }
+            if (!entered)
                 continue;
             const bool sameFileSystem = handle.id().device == top.id.device;
             WalkLevel child;
@@ -164,18 +171,19 @@ void TForm1::SystemFile(QString Dir)
             levels.back().dirLength = Dir.size();
             SearchFolder(Dir, levels.back().subs);
         }
-        // A search that winds down goes back to where it started.
-        if (levels.size() > 1 && !levels.front().handle.enter())
-            SearchState = StateFailed;
     } catch (const std::exception &) {
         SearchState = StateFailed;
     }
+    // A search that winds down goes back to where it started.
+    if (levels.size() > 1 && !levels.front().handle.enter())
+        SearchState = StateFailed;
+    WalkedFolderPending = false;
 }
 
 void TForm1::SearchFolder(const QString &Dir, QList<platform::DirEntry> &SubFolders)
 {
-    StatusBar1->setText(ShownName(Dir));
-    PumpMessages();
+    WalkedFolderPending = true;
+    WalkPump(Dir);
     // One enumeration serves both passes: the files matching the mask in
     // order, and the sub-folders collected for afterwards, so that no folder
     // stays open while its sub-folders are walked.
@@ -191,9 +199,24 @@ void TForm1::SearchFolder(const QString &Dir, QList<platform::DirEntry> &SubFold
             continue;
         if (e.Kind == platform::EntryKind::Regular)
             SearchFile(Dir, e.Name, e.Native);
-        if (!PumpMessages())
+        if (!WalkPump(Dir))
             break;
     }
+}
+
+bool TForm1::WalkPump(const QString &Dir)
+{
+    if (std::chrono::steady_clock::now() <= NextPumpTime)
+        return SearchState >= StateRunning;
+    if (WalkedFolderPending)
+        ShowWalkedFolder(Dir);
+    return PumpMessages();
+}
+
+void TForm1::ShowWalkedFolder(QStringView Dir)
+{
+    StatusBar1->setText(ShownName(Dir));
+    WalkedFolderPending = false;
 }
 
 void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName)

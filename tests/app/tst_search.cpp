@@ -116,6 +116,7 @@ private Q_SLOTS:
     void undecodableNames();
     void deepTreeWithFewDescriptors();
     void veryDeepTree();
+    void statusShowsFolderBeingWalked();
     void folderSwappedBeforeEntering_data();
     void folderSwappedBeforeEntering();
     void pathLongerThanPathMax();
@@ -486,6 +487,22 @@ void tst_Search::veryDeepTree()
     QCOMPARE(form.FoundFiles.at(1).A, QStringList{"hit at the bottom"});
     // Back where it started.
     QCOMPARE(QDir::currentPath() + u'/', root());
+}
+
+void tst_Search::statusShowsFolderBeingWalked()
+{
+    put(root() + "a.txt", "hit\n");
+    put(root() + "sub/deeper/b.txt", "hit\n");
+    // Held in sub by the retries past the first pump.
+    LockedFile locked(root() + "sub/locked.txt");
+    QVERIFY(locked.ok());
+    TForm1 form;
+    QString shown;
+    QTimer::singleShot(0, &form, [&] { shown = form.StatusBar1->text(); });
+    search(form, root(), "*", "hit");
+    QCOMPARE(shown, root() + "sub/");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(form.FoundFiles.size(), 2);
 }
 
 void tst_Search::folderSwappedBeforeEntering_data()
