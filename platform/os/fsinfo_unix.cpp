@@ -124,12 +124,11 @@ bool isPseudoFileSystem(const QString &folder)
     const QByteArray n = toNativeName(folder);
     if (n.isEmpty())
         return false;
-    const int fd = openRetrying(n.constData(), O_PATH | O_CLOEXEC);
+    int fd = openRetrying(n.constData(), O_PATH | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool pseudo = isPseudoFileSystemAt(fd);
-    int owned = fd;
-    closeOnce(owned);
+    closeOnce(fd);
     return pseudo;
 }
 
