@@ -16,6 +16,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class PhraseMatcher;
+namespace platform {
+struct DirEntry;
+}
 
 class FoundLines;
 namespace platform {
@@ -104,6 +107,9 @@ public:
     // for a hit and where it hands its hits to the window.
     enum class SearchStep { Hit, Flush, FinalFlush };
     std::function<void(SearchStep)> SearchStepProbe;
+    // Test seam: called with a sub-folder's full name after it was listed
+    // and just before it is entered.
+    std::function<void(const QString &)> EnterFolderProbe;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -129,6 +135,14 @@ private:
     void FlushResults(SearchStep step = SearchStep::Flush);
     void FlushFinalResults();
     void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName);
+    // The current folder's files, with its sub-folders collected for the walk.
+    void SearchFolder(const QString &Dir, QList<platform::DirEntry> &SubFolders);
+    // PumpMessages for the walk: the folder entered last reaches the status
+    // panel only when the window is about to handle messages, so a deep
+    // walk does not spell out every long name it enters.
+    bool WalkPump(const QString &Dir);
+    void ShowWalkedFolder(QStringView Dir);
+    bool WalkedFolderPending = false;
     QStringList PendingList;
     // Every line the lines panel shows after a search, kept once: names,
     // matching lines and blank lines; FoundFiles entries point into it.

@@ -3,6 +3,7 @@
 #include "app/unit1.h"
 
 #include "platform/os/direnum.h"
+#include "platform/os/folderhandle.h"
 #include "platform/os/fsinfo.h"
 #include "platform/os/nativename.h"
 #include "platform/os/pathdelim.h"
@@ -16,10 +17,43 @@
 #include <QPushButton>
 
 #include <exception>
+#include <vector>
 
 namespace {
 
 constexpr std::chrono::milliseconds PumpInterval(30);
+
+// How many folders on the walk's path keep a handle open for the way back,
+// besides the start folder; one above them is opened again from its child.
+constexpr std::size_t HeldFolders = 16;
+
+// One folder on the walk's path: only its sub-folders still to walk and how
+// to get back to it, never its full name.
+struct WalkLevel
+{
+    platform::FolderHandle handle; // closed while not held
+    platform::FolderId id;
+    qsizetype dirLength = 0; // of the walked name, with its delimiter
+    QList<platform::DirEntry> subs;
+    qsizetype next = 0;
+};
+
+// From the deepest level back to its parent. A parent whose handle was let
+// go is opened as the child's ".." and must still be the folder walked; a
+// folder removed meanwhile cannot be returned to.
+bool backUp(std::vector<WalkLevel> &levels, std::size_t &lowHeld)
+{
+    const std::size_t parentIndex = levels.size() - 2;
+    WalkLevel &parent = levels[parentIndex];
+    if (!parent.handle.isValid()) {
+        parent.handle = levels.back().handle.openParent(parent.id);
+        lowHeld = parentIndex;
+    }
+    levels.pop_back();
+    if (lowHeld > levels.size())
+        lowHeld = levels.size();
+    return parent.handle.enter() && parent.handle.isLinked();
+}
 
 } // namespace
 
@@ -71,51 +105,121 @@ void TForm1::SystemFile(QString Dir)
 {
     if (SearchState < StateRunning || !Matcher)
         return;
+    std::vector<WalkLevel> levels;
     try {
         // The notice may open a nested loop that repaints the window.
         FlushResults();
         if (!Lumvar->F->ChDir(Dir, true))
             return;
-        // Kernel pseudo file systems are never walked: endless and blocking files.
-        if (platform::isPseudoFileSystem(QStringLiteral(".")))
-            return;
-        Lumvar->F->DirSlash(Dir, platform::PathDelim, true);
-        StatusBar1->setText(ShownName(Dir));
-        PumpMessages();
-
-        // One enumeration serves both passes: the files matching the mask in
-        // order, and the sub-folders collected for afterwards, so that no
-        // folder stays open while its sub-folders are walked.
-        QStringList subFolders;
         {
-            platform::DirEnum entries;
-            platform::DirEntry e;
-            for (bool more = entries.findFirst(QStringLiteral("."), QStringLiteral("*"), e); more;
-                 more = entries.findNext(e)) {
-                const bool folder = Lumvar->F->Directory(e.Attr);
-                // Links to folders are not followed: a cycle would never end.
-                if (folder && !(e.Attr & platform::faSymLink) && e.Native != "." && e.Native != "..")
-                    subFolders.append(e.Name);
-                if (!platform::matchesMask(e.Name, SearchMask))
-                    continue;
-                if (e.Kind == platform::EntryKind::Regular)
-                    SearchFile(Dir, e.Name, e.Native);
-                if (!PumpMessages())
-                    break;
-            }
-        }
-        if (SearchState < StateRunning)
-            return;
-        for (const QString &name : std::as_const(subFolders)) {
-            SystemFile(Dir + name);
-            if (!Lumvar->F->ChDir(Dir, false)) {
+            WalkLevel start;
+            start.handle = platform::FolderHandle::current();
+            if (!start.handle.isValid()) {
                 SearchState = StateFailed;
                 return;
             }
+            // Kernel pseudo file systems are never walked: endless and blocking files.
+            if (platform::isPseudoFileSystem(start.handle))
+                return;
+            start.id = start.handle.id();
+            Lumvar->F->DirSlash(Dir, platform::PathDelim, true);
+            start.dirLength = Dir.size();
+            levels.push_back(std::move(start));
+        }
+        SearchFolder(Dir, levels.back().subs);
+
+        // Held handles: the start folder's and those of levels lowHeld and
+        // deeper; a level above them is found again from its child.
+        std::size_t lowHeld = 1;
+        while (SearchState >= StateRunning) {
+            WalkLevel &top = levels.back();
+            if (top.next == top.subs.size()) {
+                if (levels.size() == 1)
+                    break;
+                if (!backUp(levels, lowHeld)) {
+                    SearchState = StateFailed;
+                    break;
+                }
+                continue;
+            }
+            const platform::DirEntry &sub = top.subs.at(top.next++);
+            Dir.truncate(top.dirLength);
+            Dir += sub.Name;
+            FlushResults();
+            if (EnterFolderProbe)
+                EnterFolderProbe(Dir);
+            // Opened by its name in its parent, never through a link, and only
+            // if it is still the folder that was listed.
+            platform::FolderHandle handle = top.handle.openSub(sub.Native, sub.Id);
+            bool entered = handle.enter();
+            if (!entered) {
+                // The notice opens a nested loop that paints the window.
+                if (WalkedFolderPending)
+                    ShowWalkedFolder(QStringView(Dir).left(top.dirLength));
+                entered = Lumvar->F->ChDir(handle, Dir, true);
+            }
+            if (!entered)
+                continue;
+            const bool sameFileSystem = handle.id().device == top.id.device;
+            WalkLevel child;
+            child.id = handle.id();
+            child.handle = std::move(handle);
+            levels.push_back(std::move(child));
+            if (levels.size() - lowHeld > HeldFolders)
+                levels[lowHeld++].handle.close();
+            // A folder on the same file system as its parent is on no pseudo one.
+            if (!sameFileSystem && platform::isPseudoFileSystem(levels.back().handle))
+                continue; // nothing listed: the next turn goes back up
+            Lumvar->F->DirSlash(Dir, platform::PathDelim, true);
+            levels.back().dirLength = Dir.size();
+            SearchFolder(Dir, levels.back().subs);
         }
     } catch (const std::exception &) {
         SearchState = StateFailed;
     }
+    // A search that winds down goes back to where it started.
+    if (levels.size() > 1 && !levels.front().handle.enter())
+        SearchState = StateFailed;
+    WalkedFolderPending = false;
+}
+
+void TForm1::SearchFolder(const QString &Dir, QList<platform::DirEntry> &SubFolders)
+{
+    WalkedFolderPending = true;
+    WalkPump(Dir);
+    // One enumeration serves both passes: the files matching the mask in
+    // order, and the sub-folders collected for afterwards, so that no folder
+    // stays open while its sub-folders are walked.
+    platform::DirEnum entries;
+    platform::DirEntry e;
+    for (bool more = entries.findFirst(QStringLiteral("."), QStringLiteral("*"), e, platform::DirEnum::FolderIds); more;
+         more = entries.findNext(e)) {
+        const bool folder = Lumvar->F->Directory(e.Attr);
+        // Links to folders are not followed: a cycle would never end.
+        if (folder && !(e.Attr & platform::faSymLink) && e.Native != "." && e.Native != "..")
+            SubFolders.append(e);
+        if (!platform::matchesMask(e.Name, SearchMask))
+            continue;
+        if (e.Kind == platform::EntryKind::Regular)
+            SearchFile(Dir, e.Name, e.Native);
+        if (!WalkPump(Dir))
+            break;
+    }
+}
+
+bool TForm1::WalkPump(const QString &Dir)
+{
+    if (std::chrono::steady_clock::now() <= NextPumpTime)
+        return SearchState >= StateRunning;
+    if (WalkedFolderPending)
+        ShowWalkedFolder(Dir);
+    return PumpMessages();
+}
+
+void TForm1::ShowWalkedFolder(QStringView Dir)
+{
+    StatusBar1->setText(ShownName(Dir));
+    WalkedFolderPending = false;
 }
 
 QStringList TFileInfo::A() const

@@ -35,6 +35,10 @@ struct TWin32FindData
     QString cAlternateFileName;
 };
 
+namespace platform {
+class FolderHandle;
+}
+
 // Files, folders, paths and URLs, reached as Lumvar->F.
 class NFile
 {
@@ -65,6 +69,9 @@ public:
     // Makes Dir the process's current folder; with sms, a folder that cannot
     // be entered is reported through the message dialog.
     bool ChDir(const QString &Dir, bool sms) const;
+    // Enters a folder already opened (an invalid handle cannot be entered);
+    // Dir is only the name the notice shows.
+    bool ChDir(const platform::FolderHandle &Folder, QStringView Dir, bool sms) const;
 
     // --- Folder trees, copies and drives -------------------------------------
     // The tree walkers enter folders by descriptor and leave the current

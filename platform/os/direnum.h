@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os/folderhandle.h"
 #include "platform/os/wildcard.h"
 
 #include <QByteArray>
@@ -33,6 +34,8 @@ struct DirEntry
     QByteArray Native; // the name's bytes as the file system holds them
     int Attr = 0;
     EntryKind Kind = EntryKind::Other;
+    // With FolderIds, a folder's identity as listed; zero when it went away.
+    FolderId Id;
 };
 
 class DirEnum
@@ -40,8 +43,9 @@ class DirEnum
 public:
     // With ReadOnlyFlag, each entry is examined for faReadOnly (one stat per
     // entry); without it the attribute word costs no system call for most
-    // entries.
-    enum Option { NoOptions = 0, ReadOnlyFlag = 1 };
+    // entries. With FolderIds, each folder that is not a link gets its Id
+    // (one stat per folder), to be checked again when it is entered.
+    enum Option { NoOptions = 0, ReadOnlyFlag = 1, FolderIds = 2 };
 
     DirEnum();
     ~DirEnum();

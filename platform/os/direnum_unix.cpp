@@ -32,6 +32,7 @@ struct DirEnum::Impl
         e.Native = QByteArray(raw);
         e.Name = fromNativeName(e.Native);
         e.Attr = 0;
+        e.Id = FolderId();
         const bool dots = e.Native == "." || e.Native == "..";
         if (raw[0] == '.' && !dots)
             e.Attr |= faHidden;
@@ -70,6 +71,11 @@ struct DirEnum::Impl
         case DT_DIR:
             e.Kind = EntryKind::Directory;
             e.Attr |= faDirectory;
+            if ((options & FolderIds) && !(e.Attr & faSymLink) && !dots) {
+                struct stat own;
+                if (::fstatat(fd, raw, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode))
+                    e.Id = FolderId{quint64(own.st_dev), quint64(own.st_ino)};
+            }
             break;
         default:
             e.Kind = EntryKind::Other;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/folderhandle.h"
+
 #include <QString>
 
 // The process's current folder and what kind of file system a folder is on.
@@ -14,5 +16,6 @@ bool setCurrentFolder(const QString &folder);
 // have side effects, and a walk must not go in. Relative names against the
 // current folder.
 bool isPseudoFileSystem(const QString &folder);
+bool isPseudoFileSystem(const FolderHandle &folder);
 
 } // namespace platform

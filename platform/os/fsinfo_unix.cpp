@@ -91,6 +91,20 @@ bool isPseudoMagic(unsigned long magic)
     }
 }
 
+bool isPseudoFileSystemAt(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    if (isPseudoMagic(static_cast<unsigned long>(fs.f_type)))
+        return true;
+    if (static_cast<unsigned long>(fs.f_type) != 0x01021994) // tmpfs, or devtmpfs
+        return false;
+    static const QSet<dev_t> devtmpfs = devtmpfsDevices();
+    struct stat st;
+    return !devtmpfs.isEmpty() && ::fstat(fd, &st) == 0 && devtmpfs.contains(st.st_dev);
+}
+
 } // namespace
 
 bool setCurrentFolder(const QString &folder)
@@ -108,16 +122,19 @@ bool setCurrentFolder(const QString &folder)
 bool isPseudoFileSystem(const QString &folder)
 {
     const QByteArray n = toNativeName(folder);
-    struct statfs fs;
-    if (n.isEmpty() || ::statfs(n.constData(), &fs) != 0)
+    if (n.isEmpty())
         return false;
-    if (isPseudoMagic(static_cast<unsigned long>(fs.f_type)))
-        return true;
-    if (static_cast<unsigned long>(fs.f_type) != 0x01021994) // tmpfs, or devtmpfs
+    int fd = openRetrying(n.constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    static const QSet<dev_t> devtmpfs = devtmpfsDevices();
-    struct stat st;
-    return !devtmpfs.isEmpty() && ::stat(n.constData(), &st) == 0 && devtmpfs.contains(st.st_dev);
+    const bool pseudo = isPseudoFileSystemAt(fd);
+    closeOnce(fd);
+    return pseudo;
+}
+
+bool isPseudoFileSystem(const FolderHandle &folder)
+{
+    return folder.isValid() && isPseudoFileSystemAt(folder.descriptor());
 }
 
 } // namespace platform

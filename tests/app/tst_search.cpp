@@ -119,6 +119,10 @@ private Q_SLOTS:
     void specialFilesNeverOpened();
     void undecodableNames();
     void deepTreeWithFewDescriptors();
+    void veryDeepTree();
+    void statusShowsFolderBeingWalked();
+    void folderSwappedBeforeEntering_data();
+    void folderSwappedBeforeEntering();
     void pathLongerThanPathMax();
     void pseudoFileSystemsNotEntered();
     void folderRemovedDuringWalk();
@@ -538,6 +542,105 @@ void tst_Search::deepTreeWithFewDescriptors()
     ::setrlimit(RLIMIT_NOFILE, &saved);
     QCOMPARE(form.StatusBar1->text(), Done);
     QCOMPARE(names(form), (QStringList{root() + "a/b/a/side.txt", path + "bottom.txt"}));
+}
+
+void tst_Search::veryDeepTree()
+{
+    // 2,000 levels of 10-byte names, made by relative steps: far beyond
+    // what one path can name, and with few descriptors to spare.
+    const QByteArray part(10, 'd');
+    QVERIFY(QDir::setCurrent(root()));
+    for (int i = 0; i < 2000; ++i) {
+        QVERIFY(::mkdir(part.constData(), 0755) == 0);
+        QVERIFY(::chdir(part.constData()) == 0);
+        if (i == 999)
+            QVERIFY(writeBytes(QStringLiteral("middle.txt"), "hit half way\n"));
+    }
+    QVERIFY(writeBytes(QStringLiteral("bottom.txt"), "hit at the bottom\n"));
+    QVERIFY(QDir::setCurrent(savedCwd));
+    QString level;
+    for (int i = 0; i < 1000; ++i)
+        level += QString::fromLatin1(part) + u'/';
+    rlimit saved;
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+    rlimit low = saved;
+    low.rlim_cur = 128;
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+    TForm1 form;
+    ModalWatcher answers;
+    search(form, root(), "*", "hit");
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    QVERIFY(answers.texts.isEmpty());
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(names(form), (QStringList{root() + level + "middle.txt", root() + level + level + "bottom.txt"}));
+    QCOMPARE(form.FoundFiles.at(1).A, QStringList{"hit at the bottom"});
+    // Back where it started.
+    QCOMPARE(QDir::currentPath() + u'/', root());
+}
+
+void tst_Search::statusShowsFolderBeingWalked()
+{
+    put(root() + "a.txt", "hit\n");
+    put(root() + "sub/deeper/b.txt", "hit\n");
+    // Held in sub by the retries past the first pump.
+    LockedFile locked(root() + "sub/locked.txt");
+    QVERIFY(locked.ok());
+    TForm1 form;
+    QString shown;
+    QTimer::singleShot(0, &form, [&] { shown = form.StatusBar1->text(); });
+    search(form, root(), "*", "hit");
+    QCOMPARE(shown, root() + "sub/");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(form.FoundFiles.size(), 2);
+}
+
+void tst_Search::folderSwappedBeforeEntering_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("link to a folder outside") << true;
+    QTest::newRow("folder moved in from outside") << false;
+}
+
+void tst_Search::folderSwappedBeforeEntering()
+{
+    QFETCH(bool, link);
+    put(root() + "tree/a.txt", "hit\n");
+    put(root() + "tree/sub/in.txt", "hit\n");
+    put(root() + "tree/sub2/in2.txt", "hit\n");
+    put(root() + "outside/secret.txt", "hit\n");
+    const QByteArray r = QFile::encodeName(root());
+    TForm1 form;
+    ModalWatcher answers;
+    int swaps = 0;
+    // Listed as a folder, then swapped just before the walk enters it.
+    form.EnterFolderProbe = [&](const QString &folder) {
+        if (folder != root() + "tree/sub")
+            return;
+        ++swaps;
+        QVERIFY(::rename(r + "tree/sub", r + "moved") == 0);
+        if (link)
+            QVERIFY(::symlink(r + "outside", r + "tree/sub") == 0);
+        else
+            QVERIFY(::rename(r + "outside", r + "tree/sub") == 0);
+    };
+    QStringList folders;
+    form.SearchStepProbe = [&](TForm1::SearchStep step) {
+        if (step == TForm1::SearchStep::Hit)
+            folders.append(QDir::currentPath());
+    };
+    search(form, root() + "tree", "*", "hit");
+    QCOMPARE(swaps, 1);
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QStringList got = names(form);
+    got.sort();
+    QCOMPARE(got, (QStringList{root() + "tree/a.txt", root() + "tree/sub2/in2.txt"}));
+    // The walk reads each file from the folder it names.
+    for (int i = 0; i < got.size(); ++i)
+        QCOMPARE(folders.at(i) + u'/', QFileInfo(form.FoundFiles.at(i).F).path() + u'/');
+    // Refused as a folder that cannot be entered.
+    QCOMPARE(answers.texts.size(), 1);
+    QVERIFY2(answers.texts.at(0).contains(QStringLiteral("\"%1tree/sub\"").arg(root())),
+             qPrintable(answers.texts.at(0)));
 }
 
 void tst_Search::pathLongerThanPathMax()
