@@ -573,7 +573,7 @@ void tst_Search::veryDeepTree()
     QVERIFY(answers.texts.isEmpty());
     QCOMPARE(form.StatusBar1->text(), Done);
     QCOMPARE(names(form), (QStringList{root() + level + "middle.txt", root() + level + level + "bottom.txt"}));
-    QCOMPARE(form.FoundFiles.at(1).A, QStringList{"hit at the bottom"});
+    QCOMPARE(form.FoundFiles.at(1).A(), QStringList{"hit at the bottom"});
     // Back where it started.
     QCOMPARE(QDir::currentPath() + u'/', root());
 }
