@@ -77,42 +77,6 @@ void updateComputer(const TLumvar &lumvar, const QString &program, const QString
         QFile::setPermissions(program, permissions);
 }
 
-// Calls back once the window system has framed the window after it shows.
-class FramedHook : public QObject
-{
-public:
-    FramedHook(QWidget *window, std::function<void()> framed)
-        : m_window(window)
-        , m_framed(std::move(framed))
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle()) {
-            m_window->windowHandle()->removeEventFilter(this);
-            m_window->windowHandle()->installEventFilter(this);
-            m_pending = true;
-        } else if (m_pending && watched == m_window->windowHandle() && event->type() == QEvent::Expose
-                   && m_window->windowHandle()->isExposed()) {
-            m_pending = false;
-            // The frame can be read one turn of the loop after the expose.
-            QTimer::singleShot(0, this, [this] {
-                if (m_window && m_window->isVisible())
-                    m_framed();
-            });
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-    std::function<void()> m_framed;
-    bool m_pending = false;
-};
-
 // The window for one drive: what the user (or the countdown) chose.
 int askDrive(const TLumvar &lumvar, QChar letter)
 {
@@ -168,7 +132,7 @@ int askDrive(const TLumvar &lumvar, QChar letter)
     const QMargins guessed = platform::frameMargins(&form);
     arrange(guessed);
     // Before it is shown the window's own frame is only guessed from others.
-    FramedHook framed(&form, [&] {
+    platform::FrameWatcher framed(&form, [&] {
         const QMargins real = platform::frameMargins(&form);
         if (real != guessed)
             arrange(real);

@@ -25,34 +25,16 @@ QMargins marginsOf(const QWidget *w)
 // Found by name: without Q_OBJECT a typed findChild would take any child for it.
 const QString KeeperName = QStringLiteral("platform::WorkAreaKeeper");
 
-// Watches one window: after it is exposed, the window system has framed it.
-class WorkAreaKeeper : public QObject
+// Keeps one window inside the work area each time it is framed.
+class WorkAreaKeeper : public FrameWatcher
 {
 public:
     WorkAreaKeeper(QWidget *window, bool shrink)
-        : QObject(window)
+        : FrameWatcher(window, [this] { clamp(); })
         , m_window(window)
         , m_shrink(shrink)
     {
         setObjectName(KeeperName);
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle()) {
-            m_window->windowHandle()->removeEventFilter(this);
-            m_window->windowHandle()->installEventFilter(this);
-            m_pending = true;
-        } else if (m_pending && watched == m_window->windowHandle() && event->type() == QEvent::Expose
-                   && m_window->windowHandle()->isExposed()) {
-            m_pending = false;
-            // The frame may be read only after the window manager has taken
-            // the window; one more turn of the loop lets it.
-            QTimer::singleShot(0, this, [this] { clamp(); });
-        }
-        return false;
     }
 
 private:
@@ -75,7 +57,6 @@ private:
 
     QPointer<QWidget> m_window;
     bool m_shrink;
-    bool m_pending = false;
 };
 
 } // namespace
@@ -120,6 +101,33 @@ QRect fitInto(QRect outer, const QRect &area, bool shrink)
         top = area.top();
     outer.moveTo(left, top);
     return outer;
+}
+
+FrameWatcher::FrameWatcher(QWidget *window, std::function<void()> framed)
+    : QObject(window)
+    , m_window(window)
+    , m_framed(std::move(framed))
+{
+    window->installEventFilter(this);
+}
+
+bool FrameWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle()) {
+        m_window->windowHandle()->removeEventFilter(this);
+        m_window->windowHandle()->installEventFilter(this);
+        m_pending = true;
+    } else if (m_pending && watched == m_window->windowHandle() && event->type() == QEvent::Expose
+               && m_window->windowHandle()->isExposed()) {
+        m_pending = false;
+        // The frame may be read only after the window manager has taken the
+        // window; one more turn of the loop lets it.
+        QTimer::singleShot(0, this, [this] {
+            if (m_window && m_window->isVisible())
+                m_framed();
+        });
+    }
+    return false;
 }
 
 void keepInWorkArea(QWidget *window, bool shrink)

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QMargins>
+#include <QObject>
+#include <QPointer>
 #include <QRect>
+
+#include <functional>
 
 class QWidget;
 
@@ -25,5 +29,21 @@ QRect fitInto(QRect outer, const QRect &area, bool shrink);
 // known, moves it back inside the work area if the frame pushed it out; with
 // `shrink` a window larger than the area is also cut to it.
 void keepInWorkArea(QWidget *window, bool shrink);
+
+// Calls `framed` each time the window has been shown and the window system
+// has framed it, when its real frame can be read. A child of the window.
+class FrameWatcher : public QObject
+{
+public:
+    FrameWatcher(QWidget *window, std::function<void()> framed);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_window;
+    std::function<void()> m_framed;
+    bool m_pending = false;
+};
 
 } // namespace platform
