@@ -190,7 +190,7 @@ void tst_FolderHandle::deepTreeDownAndBack()
     QVERIFY(::mkdir("bottom", 0755) == 0);
     QVERIFY(top.enter());
 
-    const long rssBefore = maxRssKb();
+    [[maybe_unused]] const long rssBefore = maxRssKb();
     const int fdsBefore = openFds();
     // Down by handles, holding only the last few; identities for the way back.
     std::vector<platform::FolderId> ids{top.id()};
@@ -219,7 +219,10 @@ void tst_FolderHandle::deepTreeDownAndBack()
     QCOMPARE(platform::FolderHandle::current().id(), top.id());
     QCOMPARE(QDir::currentPath(), tmpDir->path());
     QVERIFY2(fdsMost <= fdsBefore + 10, qPrintable(QString::number(fdsMost - fdsBefore)));
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed blocks in quarantine: the resident size tells nothing there.
     QVERIFY2(maxRssKb() - rssBefore < 16 * 1024, qPrintable(QString::number(maxRssKb() - rssBefore)));
+#endif
 
     // A parent that is not the one walked through is refused.
     QVERIFY(::chdir(name.constData()) == 0);
