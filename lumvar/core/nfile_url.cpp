@@ -5,7 +5,7 @@
 #include "platform/os/pathdelim.h"
 #include "platform/os/programfiles.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <array>
@@ -38,12 +38,14 @@ QChar cp1251(unsigned code)
     return QChar(platform::ansi::toUnicode(uchar(code)));
 }
 
-// Where a URL took the name: the folder that holds it.
-bool makeFolderOf(const QString &f)
+// The folder chain of a name built from a URL, as for any file the library
+// creates; true when the folder is there afterwards.
+bool makeFolderOf(const NFile &files, const QString &f)
 {
     platform::prepareProgramFileFolder(f);
-    const qsizetype cut = f.lastIndexOf(platform::PathDelim);
-    return cut <= 0 || QDir().mkpath(f.left(cut));
+    files.CreateDirF(f);
+    const QString dir = files.ExtractFilePath(f, true);
+    return dir.isEmpty() || QFileInfo(dir).isDir();
 }
 
 // A name built from a URL must stay below the executable's folder, whatever
@@ -66,12 +68,12 @@ QString confined(const QString &name)
 
 bool NFile::URLDownLoad1(const QString &URL, const QString &f) const
 {
-    return platform::downloadWithCurl(URL, f, [&f] { return makeFolderOf(f); });
+    return platform::downloadWithCurl(URL, f, [this, &f] { return makeFolderOf(*this, f); });
 }
 
 bool NFile::URLDownLoad2(const QString &URL, const QString &f) const
 {
-    return platform::downloadWithQt(URL, f, [&f] { return makeFolderOf(f); });
+    return platform::downloadWithQt(URL, f, [this, &f] { return makeFolderOf(*this, f); });
 }
 
 QString NFile::URLFormat(const QString &URL) const
