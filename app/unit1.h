@@ -144,6 +144,7 @@ private:
     void ShowWalkedFolder(QStringView Dir);
     bool WalkedFolderPending = false;
     QStringList PendingList;
+    std::chrono::steady_clock::time_point NextListTime{};
     // Every line the lines panel shows after a search, kept once: names,
     // matching lines and blank lines; FoundFiles entries point into it.
     std::unique_ptr<FoundLines> m_lines;

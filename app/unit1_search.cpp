@@ -23,6 +23,11 @@ namespace {
 
 constexpr std::chrono::milliseconds PumpInterval(30);
 
+// Up to this many rows the file list takes new rows at every flush; beyond,
+// it waits this many times as long as its last layout took.
+constexpr int ListedFreely = 1000;
+constexpr int ListLayoutShare = 20;
+
 // How many folders on the walk's path keep a handle open for the way back,
 // besides the start folder; one above them is opened again from its child.
 constexpr std::size_t HeldFolders = 16;
@@ -66,6 +71,7 @@ void TForm1::Button2Click()
     ListBox1->clear();
     FoundFiles.clear();
     PendingList.clear();
+    NextListTime = {};
     m_lines->clear();
     m_shownLines = 0;
     // The panel follows the lines as the search adds them.
@@ -273,13 +279,18 @@ void TForm1::FlushResults(SearchStep step)
 {
     if (SearchStepProbe)
         SearchStepProbe(step);
-    if (!PendingList.isEmpty()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!PendingList.isEmpty()
+        && (step == SearchStep::FinalFlush || ListBox1->count() < ListedFreely || now >= NextListTime)) {
         ListBox1->addItems(PendingList);
         PendingList.clear();
         // New rows clear the list's layout and it would be laid out again
         // only by a zero timer, which the search's one pass of events runs
         // after the paint: every paint during the search found no rows.
         ListBox1->doItemsLayout();
+        // Laying out goes over every row: a long list takes new rows less
+        // often, so that it costs the search a small share of its time.
+        NextListTime = now + (std::chrono::steady_clock::now() - now) * ListLayoutShare;
     }
     if (m_lines->lineCount() != m_shownLines) {
         m_shownLines = m_lines->lineCount();

@@ -113,6 +113,7 @@ private Q_SLOTS:
     void closeDuringSearch();
     void stopInsideBigFile();
     void listShowsRowsDuringSearch();
+    void longListStaysLaidOut();
     void inaccessibleStartFolder();
     void inaccessibleSubFoldersSilenced();
     void unreadableFileHasNoLines();
@@ -377,6 +378,18 @@ void tst_Search::stopInsideBigFile()
     QCOMPARE(form.FoundFiles.at(names(form).indexOf(root() + "big.txt")).Count, Lines);
 }
 
+// Counts the rows the list draws.
+struct CountingDelegate : platform::FixedRowDelegate
+{
+    using FixedRowDelegate::FixedRowDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        ++drawn;
+        FixedRowDelegate::paint(p, o, i);
+    }
+    mutable int drawn = 0;
+};
+
 void tst_Search::listShowsRowsDuringSearch()
 {
     for (int i = 0; i < 12; ++i)
@@ -384,17 +397,6 @@ void tst_Search::listShowsRowsDuringSearch()
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    // Counts the rows the list draws.
-    struct CountingDelegate : platform::FixedRowDelegate
-    {
-        using FixedRowDelegate::FixedRowDelegate;
-        void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
-        {
-            ++drawn;
-            FixedRowDelegate::paint(p, o, i);
-        }
-        mutable int drawn = 0;
-    };
     auto *rows = new CountingDelegate(14, form.ListBox1);
     form.ListBox1->setItemDelegate(rows);
     int looked = 0;
@@ -420,6 +422,49 @@ void tst_Search::listShowsRowsDuringSearch()
     QCOMPARE(form.StatusBar1->text(), Done);
     QVERIFY(looked >= 10);
     QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("the list was blank with rows ") + blank.join(u',')));
+}
+
+void tst_Search::longListStaysLaidOut()
+{
+    // Past a thousand rows the list takes new rows less often; between
+    // times it must still show the rows it has.
+    const int files = 1500;
+    for (int i = 0; i < files; ++i)
+        put(root() + QString("f%1.txt").arg(i, 4, 10, QChar(u'0')), "hit\n");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *rows = new CountingDelegate(14, form.ListBox1);
+    form.ListBox1->setItemDelegate(rows);
+    int flushes = 0;
+    int grew = 0;
+    int last = 0;
+    QStringList broken;
+    form.SearchStepProbe = [&](TForm1::SearchStep s) {
+        if (s == TForm1::SearchStep::Hit) {
+            form.NextPumpTime = {};
+            return;
+        }
+        const int count = form.ListBox1->count();
+        if (s != TForm1::SearchStep::Flush || count == 0)
+            return;
+        ++flushes;
+        // Rows that came at the last pump were painted by it.
+        QScrollBar *bar = form.ListBox1->verticalScrollBar();
+        if ((count > last && rows->drawn == 0) || bar->maximum() + bar->pageStep() != std::max(bar->pageStep(), count))
+            broken.append(QString::number(count));
+        grew += count > last;
+        last = count;
+        rows->drawn = 0;
+    };
+    search(form, root(), "*", "hit");
+    form.SearchStepProbe = nullptr;
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("not laid out with rows ") + broken.join(u',')));
+    QVERIFY(flushes > files / 2);
+    QVERIFY(grew > 1);
+    QCOMPARE(form.ListBox1->count(), files);
+    QCOMPARE(listed(form), names(form));
 }
 
 void tst_Search::inaccessibleStartFolder()
