@@ -117,9 +117,10 @@ bool PhraseMatcher::matchFile(const QByteArray &nativeName, const ByteSink &sink
         platform::BlockReader &reader;
         ~Closer() { reader.close(); }
     } closer{m_reader};
-    if (m_canMatch)
-        scanFile(sink, afterBlock);
-    return true;
+    if (!m_canMatch)
+        return true;
+    scanFile(sink, afterBlock);
+    return !m_reader.failed();
 }
 
 QByteArray PhraseMatcher::readLineAgain(qint64 startBlock, qint64 startIndex, qint64 endBlock, qint64 endIndex)

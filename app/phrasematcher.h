@@ -41,8 +41,9 @@ public:
 
     // Reads the file (a name in the file system's bytes, relative names
     // against the current folder), which was listed as a regular file.
-    // Returns whether it could be opened; a file that cannot be opened after
-    // the usual retries has no lines.
+    // Returns whether it could be opened and read; a file that cannot be
+    // opened after the usual retries has no lines, nor has a name that turns
+    // out to be a folder or a device.
     bool matchFile(const QByteArray &nativeName, const LineSink &sink);
     bool matchFile(const QByteArray &nativeName, const ByteSink &sink, const BlockHook &afterBlock);
 

@@ -35,6 +35,7 @@ bool BlockReader::open(const QString &name)
 {
     m_at = 0;
     m_done = false;
+    m_failed = false;
     return retryWhileLocked([&] { return m_file.open(name); }) == OpenStatus::Ok;
 }
 
@@ -42,6 +43,7 @@ bool BlockReader::openListed(const QByteArray &nativeName)
 {
     m_at = 0;
     m_done = false;
+    m_failed = false;
     return retryWhileLocked([&] { return m_file.openListed(nativeName); }) == OpenStatus::Ok;
 }
 
@@ -52,15 +54,17 @@ bool BlockReader::next(Block &block)
     const qint64 got = m_file.read(m_buffer.data(), TextBlockSize);
     if (got <= 0) {
         m_done = true;
+        m_failed = got < 0;
         return false;
     }
     block.kept = QByteArrayView(m_buffer.data(), bytesBeforeZero(m_buffer.data(), got));
     block.offset = m_at;
     block.got = got;
     m_at += got;
-    // A short block that reaches the size seen at opening is the last one:
-    // this saves a read per file, which counts when walking many small files.
-    if (got < TextBlockSize && m_file.size() >= 0 && m_at >= m_file.size())
+    // A short block that reaches the size seen at opening is the last one,
+    // as is a short first block of a file only listed: this saves a read per
+    // file, which counts when walking many small files.
+    if (got < TextBlockSize && (m_file.size() < 0 || m_at >= m_file.size()))
         m_done = true;
     return true;
 }

@@ -47,6 +47,9 @@ public:
     bool blockAt(qint64 offset, Block &block);
 
     void close() { m_file.close(); }
+    // Whether reading ended on an error rather than at the end: a name only
+    // listed may turn out to be a folder or a device.
+    bool failed() const { return m_failed; }
 
 private:
     FileReader m_file;
@@ -54,6 +57,7 @@ private:
     std::vector<char> m_again;
     qint64 m_at = 0;
     bool m_done = false;
+    bool m_failed = false;
 };
 
 } // namespace platform

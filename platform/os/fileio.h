@@ -27,21 +27,27 @@ public:
 
     OpenStatus open(const QString &name);
     // As open(), for a name in the file system's own bytes that the caller
-    // has just seen listed as a regular file; what was opened is still checked.
+    // has just seen listed as a regular file. What was opened is checked when
+    // a read first fills the buffer; a read that falls short before then is
+    // the file's end.
     OpenStatus openListed(const QByteArray &nativeName);
-    // Bytes read, 0 at the end, -1 on an error.
+    // Bytes read, 0 at the end, -1 on an error (or when a file only listed
+    // turns out not to be a regular file).
     qint64 read(char *buffer, qint64 max);
     // As read(), at a position, leaving the reading position alone.
     qint64 readAt(char *buffer, qint64 max, qint64 offset);
-    // The file's size when it was opened.
+    // The file's size when it was checked; -1 while a file only listed has
+    // not been.
     qint64 size() const { return m_size; }
     void close();
 
 private:
-    OpenStatus openChecked(const char *nativeName);
+    OpenStatus openChecked(const char *nativeName, bool checkNow);
+    bool checkRegular();
 
     int m_fd = -1;
     qint64 m_size = -1;
+    bool m_checked = false;
 };
 
 // Replaces a file whole: the new content goes to a temporary file in the same

@@ -175,7 +175,7 @@ OpenStatus FileReader::open(const QString &name)
     // Check the type before opening: a FIFO would block and a device never ends.
     if (n.isEmpty() || ::stat(n.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return OpenStatus::Missing;
-    return openChecked(n.constData());
+    return openChecked(n.constData(), true);
 }
 
 OpenStatus FileReader::openListed(const QByteArray &nativeName)
@@ -183,35 +183,50 @@ OpenStatus FileReader::openListed(const QByteArray &nativeName)
     close();
     if (nativeName.isEmpty())
         return OpenStatus::Missing;
-    return openChecked(nativeName.constData());
+    return openChecked(nativeName.constData(), false);
 }
 
-OpenStatus FileReader::openChecked(const char *n)
+OpenStatus FileReader::openChecked(const char *n, bool checkNow)
 {
-    struct stat st;
     int fd = openRetrying(n, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? OpenStatus::Missing : OpenStatus::Failed;
-    // The name may have been swapped for something else since the stat.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        closeOnce(fd);
+    m_fd = fd;
+    // The name may have been swapped for something else since it was seen.
+    if (checkNow && !checkRegular()) {
+        close();
         return OpenStatus::Missing;
     }
     // File systems without flock support still allow plain reading.
     if (!lockNonBlocking(fd, LOCK_SH) && errno == EWOULDBLOCK) {
-        closeOnce(fd);
+        close();
         return OpenStatus::Locked;
     }
-    m_fd = fd;
-    m_size = st.st_size;
     return OpenStatus::Ok;
+}
+
+bool FileReader::checkRegular()
+{
+    struct stat st;
+    m_checked = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (m_checked)
+        m_size = st.st_size;
+    return m_checked;
 }
 
 qint64 FileReader::read(char *buffer, qint64 max)
 {
     if (m_fd < 0)
         return -1;
-    return readRetrying(m_fd, buffer, size_t(max));
+    const qint64 got = readRetrying(m_fd, buffer, size_t(max));
+    // A file only listed is looked at once it fills a buffer: the one that
+    // was opened may be a device, which never ends. Most files never do, and
+    // a walk over many small files saves a system call on each.
+    if (!m_checked && got == max && !checkRegular()) {
+        close();
+        return -1;
+    }
+    return got;
 }
 
 qint64 FileReader::readAt(char *buffer, qint64 max, qint64 offset)
@@ -225,6 +240,7 @@ void FileReader::close()
 {
     closeOnce(m_fd);
     m_size = -1;
+    m_checked = false;
 }
 
 FileWriter::~FileWriter()

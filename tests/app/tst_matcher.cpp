@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // The fast matcher against the plain path: the whole file read into a list,
 // each line lower-cased and tested with contains().
 class tst_Matcher : public QObject
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void everyLetterCasePair();
     void randomFiles();
     void sinkCanStop();
+    void unopenableFileHasNoLines_data();
     void unopenableFileHasNoLines();
 
 private:
@@ -260,13 +263,33 @@ void tst_Matcher::sinkCanStop()
     QCOMPARE(got, (QStringList{"abc 1", "abc 2"}));
 }
 
+void tst_Matcher::unopenableFileHasNoLines_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opened");
+    // Names listed as files that are something else by the time they are
+    // opened: none may hang the search or give lines.
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("folder") << "." << false;
+    QTest::newRow("link to a folder") << "folder-link" << false;
+    QTest::newRow("link to an endless device") << "zero-link" << false;
+    QTest::newRow("FIFO without a writer") << "fifo" << true;
+}
+
 void tst_Matcher::unopenableFileHasNoLines()
 {
+    QFETCH(QString, name);
+    QFETCH(bool, opened);
+    QFile::remove(fx->path(QStringLiteral("folder-link")));
+    QFile::remove(fx->path(QStringLiteral("zero-link")));
+    QFile::remove(fx->path(QStringLiteral("fifo")));
+    QVERIFY(QFile::link(fx->dir.path(), fx->path(QStringLiteral("folder-link"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), fx->path(QStringLiteral("zero-link"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(fx->path(QStringLiteral("fifo"))).constData(), 0600), 0);
     PhraseMatcher m(QStringLiteral("abc"));
     int lines = 0;
     const auto count = [&](const QString &) { return ++lines > 0; };
-    QVERIFY(!m.matchFile(fx->path(QStringLiteral("missing")).toUtf8(), count));
-    QVERIFY(!m.matchFile(fx->dir.path().toUtf8(), count));
+    QCOMPARE(m.matchFile(QFile::encodeName(fx->path(name)), count), opened);
     QCOMPARE(lines, 0);
 }
 
