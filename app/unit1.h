@@ -18,7 +18,8 @@ class QPushButton;
 class PhraseMatcher;
 namespace platform {
 struct DirEntry;
-}
+class FolderHandle;
+} // namespace platform
 
 class FoundLines;
 namespace platform {
@@ -136,7 +137,7 @@ private:
     void FlushFinalResults();
     void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName);
     // The current folder's files, with its sub-folders collected for the walk.
-    void SearchFolder(const QString &Dir, QList<platform::DirEntry> &SubFolders);
+    void SearchFolder(const QString &Dir, const platform::FolderHandle &Folder, QList<platform::DirEntry> &SubFolders);
     // PumpMessages for the walk: the folder entered last reaches the status
     // panel only when the window is about to handle messages, so a deep
     // walk does not spell out every long name it enters.

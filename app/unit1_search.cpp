@@ -132,7 +132,7 @@ void TForm1::SystemFile(QString Dir)
             start.dirLength = Dir.size();
             levels.push_back(std::move(start));
         }
-        SearchFolder(Dir, levels.back().subs);
+        SearchFolder(Dir, levels.back().handle, levels.back().subs);
 
         // Held handles: the start folder's and those of levels lowHeld and
         // deeper; a level above them is found again from its child.
@@ -178,7 +178,7 @@ void TForm1::SystemFile(QString Dir)
                 continue; // nothing listed: the next turn goes back up
             Lumvar->F->DirSlash(Dir, platform::PathDelim, true);
             levels.back().dirLength = Dir.size();
-            SearchFolder(Dir, levels.back().subs);
+            SearchFolder(Dir, levels.back().handle, levels.back().subs);
         }
     } catch (const std::exception &) {
         SearchState = StateFailed;
@@ -189,7 +189,8 @@ void TForm1::SystemFile(QString Dir)
     WalkedFolderPending = false;
 }
 
-void TForm1::SearchFolder(const QString &Dir, QList<platform::DirEntry> &SubFolders)
+void TForm1::SearchFolder(const QString &Dir, const platform::FolderHandle &Folder,
+                          QList<platform::DirEntry> &SubFolders)
 {
     WalkedFolderPending = true;
     WalkPump(Dir);
@@ -198,7 +199,7 @@ void TForm1::SearchFolder(const QString &Dir, QList<platform::DirEntry> &SubFold
     // stays open while its sub-folders are walked.
     platform::DirEnum entries;
     platform::DirEntry e;
-    for (bool more = entries.findFirst(QStringLiteral("."), QStringLiteral("*"), e, platform::DirEnum::FolderIds); more;
+    for (bool more = entries.findFirst(Folder, QStringLiteral("*"), e, platform::DirEnum::FolderIds); more;
          more = entries.findNext(e)) {
         const bool folder = Lumvar->F->Directory(e.Attr);
         // Links to folders are not followed: a cycle would never end.

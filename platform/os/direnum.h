@@ -56,6 +56,11 @@ public:
     // the first entry matching the mask; false when the folder cannot be
     // read or nothing matches. "." and ".." are entries like any other.
     bool findFirst(const QString &folder, const QString &mask, DirEntry &entry, int options = NoOptions);
+    // The same through a handle just opened, which saves opening the folder
+    // again; a handle that may only be searched lists nothing. The handle
+    // must outlive the listing, and is listed from where its last listing
+    // stopped.
+    bool findFirst(const FolderHandle &folder, const QString &mask, DirEntry &entry, int options = NoOptions);
     bool findNext(DirEntry &entry);
     // Also done by findFirst, by the destructor and when the entries run out.
     void close();

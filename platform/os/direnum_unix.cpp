@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,12 @@ namespace platform {
 struct DirEnum::Impl
 {
     DIR *dir = nullptr;
+    // Listing through a folder handle instead: its descriptor (not ours to
+    // close) and the records read from it.
+    int handleFd = -1;
+    std::unique_ptr<char[]> records;
+    size_t recordsUsed = 0;
+    size_t recordsAt = 0;
     QString mask;
     bool all = false;
     int options = 0;
@@ -22,11 +29,34 @@ struct DirEnum::Impl
         if (dir)
             ::closedir(dir);
         dir = nullptr;
+        handleFd = -1;
+        recordsUsed = recordsAt = 0;
     }
+
+    bool isOpen() const { return dir || handleFd >= 0; }
+    int folderFd() const { return dir ? ::dirfd(dir) : handleFd; }
+
+    // The next record as readdir gives it, or nullptr at the end.
+    const struct dirent64 *next()
+    {
+        if (dir)
+            return ::readdir64(dir);
+        if (recordsAt >= recordsUsed) {
+            const ssize_t got = ::getdents64(handleFd, records.get(), RecordsSize);
+            if (got <= 0)
+                return nullptr;
+            recordsUsed = size_t(got);
+            recordsAt = 0;
+        }
+        const auto *de = reinterpret_cast<const struct dirent64 *>(records.get() + recordsAt);
+        recordsAt += de->d_reclen;
+        return de;
+    }
+    static constexpr size_t RecordsSize = 32768;
 
     // Fills the entry from a directory record; the kind is taken from the
     // record when it says, else from the inode, links followed.
-    void fill(const struct dirent *de, DirEntry &e) const
+    void fill(const struct dirent64 *de, DirEntry &e) const
     {
         const char *raw = de->d_name;
         e.Native = QByteArray(raw);
@@ -40,7 +70,7 @@ struct DirEnum::Impl
         unsigned char type = de->d_type;
         struct stat st;
         bool haveStat = false;
-        const int fd = ::dirfd(dir);
+        const int fd = folderFd();
         if (type == DT_UNKNOWN || type == DT_LNK) {
             struct stat lst;
             if (::fstatat(fd, raw, &lst, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -117,12 +147,26 @@ bool DirEnum::findFirst(const QString &folder, const QString &mask, DirEntry &en
     return findNext(entry);
 }
 
+bool DirEnum::findFirst(const FolderHandle &folder, const QString &mask, DirEntry &entry, int options)
+{
+    d->close();
+    if (mask.isEmpty() || !folder.isValid())
+        return false;
+    if (!d->records)
+        d->records = std::make_unique_for_overwrite<char[]>(Impl::RecordsSize);
+    d->handleFd = folder.descriptor();
+    d->mask = mask;
+    d->all = matchesEveryName(mask);
+    d->options = options;
+    return findNext(entry);
+}
+
 bool DirEnum::findNext(DirEntry &entry)
 {
-    if (!d->dir)
+    if (!d->isOpen())
         return false;
     for (;;) {
-        const struct dirent *de = ::readdir(d->dir);
+        const struct dirent64 *de = d->next();
         if (!de) {
             d->close();
             return false;

@@ -2,6 +2,7 @@
 
 #include "platform/os/posixio.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +11,19 @@ namespace platform {
 
 namespace {
 
-// O_PATH: entering a folder needs the right to search it, not to read it,
-// and a folder that may be searched but not listed is entered as chdir would.
-constexpr int FolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Opened for reading, so that the walk lists a folder through the handle it
+// entered it by; with O_PATH when only searching is allowed, as entering
+// needs the right to search a folder, not to read it.
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int SearchOnlyFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+int openFolderAt(int at, const char *name)
+{
+    const int fd = openAtRetrying(at, name, FolderFlags);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return openAtRetrying(at, name, SearchOnlyFlags);
+}
 
 FolderId idOf(const struct stat &st)
 {
@@ -64,7 +75,7 @@ FolderHandle FolderHandle::checked(int fd, const FolderId *expected)
 
 FolderHandle FolderHandle::current()
 {
-    return checked(openRetrying(".", FolderFlags), nullptr);
+    return checked(openFolderAt(AT_FDCWD, "."), nullptr);
 }
 
 FolderHandle FolderHandle::openSub(const QByteArray &name, const FolderId &expected) const
@@ -72,14 +83,14 @@ FolderHandle FolderHandle::openSub(const QByteArray &name, const FolderId &expec
     // One name only: a slash would walk further than the listing looked.
     if (m_fd < 0 || name.isEmpty() || name.contains('/') || name.contains('\0') || name == "." || name == "..")
         return {};
-    return checked(openAtRetrying(m_fd, name.constData(), FolderFlags), &expected);
+    return checked(openFolderAt(m_fd, name.constData()), &expected);
 }
 
 FolderHandle FolderHandle::openParent(const FolderId &expected) const
 {
     if (m_fd < 0)
         return {};
-    return checked(openAtRetrying(m_fd, "..", FolderFlags), &expected);
+    return checked(openFolderAt(m_fd, ".."), &expected);
 }
 
 bool FolderHandle::enter() const

@@ -1,4 +1,5 @@
 #include "platform/os/direnum.h"
+#include "platform/os/folderhandle.h"
 #include "platform/os/fsinfo.h"
 #include "platform/os/nativename.h"
 
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void closedHoweverItEnds();
     void pathLongerThanPathMax();
     void pseudoFileSystems();
+    void throughHandle();
 
 private:
     std::unique_ptr<QTemporaryDir> tmpDir;
@@ -232,6 +234,50 @@ void tst_DirEnum::pseudoFileSystems()
         QVERIFY(platform::isPseudoFileSystem(QStringLiteral("/sys/kernel")));
     if (QFileInfo(QStringLiteral("/dev/pts")).isDir())
         QVERIFY(platform::isPseudoFileSystem(QStringLiteral("/dev/pts")));
+}
+
+void tst_DirEnum::throughHandle()
+{
+    QVERIFY(QDir::setCurrent(tmp().path()));
+    // More records than one read of the folder brings.
+    for (int i = 0; i < 2000; ++i)
+        touch(QByteArray("file-with-a-longish-name-") + QByteArray::number(i));
+    QVERIFY(::mkdir("folder", 0755) == 0);
+    QVERIFY(::symlink("folder", "link-to-folder") == 0);
+    QVERIFY(::mkfifo("fifo", 0644) == 0);
+    QVERIFY(::symlink("nowhere", "dangling") == 0);
+    QVERIFY(::mkdir("search-only", 0111) == 0);
+
+    const int options = platform::DirEnum::FolderIds;
+    const auto byName = list(QStringLiteral("."), QStringLiteral("*"), options);
+    QMap<QByteArray, platform::DirEntry> byHandle;
+    const int fdsBefore = openFds();
+    {
+        const platform::FolderHandle here = platform::FolderHandle::current();
+        platform::DirEnum en;
+        platform::DirEntry e;
+        for (bool more = en.findFirst(here, QStringLiteral("*"), e, options); more; more = en.findNext(e))
+            byHandle.insert(e.Native, e);
+    }
+    QCOMPARE(openFds(), fdsBefore);
+    QCOMPARE(byHandle.keys(), byName.keys());
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+        const platform::DirEntry &h = byHandle.value(it.key());
+        QVERIFY2(h.Attr == it->Attr && h.Kind == it->Kind && h.Id == it->Id && h.Name == it->Name,
+                 it.key().constData());
+    }
+    QVERIFY(byHandle.value("folder").Id.inode != 0);
+
+    // A folder that may be searched but not read is entered, never listed.
+    if (::geteuid() != 0) {
+        const platform::FolderHandle here = platform::FolderHandle::current();
+        const platform::FolderHandle sub = here.openSub("search-only", byName.value("search-only").Id);
+        QVERIFY(sub.isValid());
+        platform::DirEnum en;
+        platform::DirEntry e;
+        QVERIFY(!en.findFirst(sub, QStringLiteral("*"), e));
+    }
+    QVERIFY(::chmod("search-only", 0755) == 0);
 }
 
 QTEST_GUILESS_MAIN(tst_DirEnum)
