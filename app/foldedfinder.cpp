@@ -105,6 +105,15 @@ FoldedFinder::FoldedFinder(const QByteArray &foldedNeedle, const Table &fold)
                 return false;
             a.bytes[size_t(a.count++)] = uchar(b);
         }
+        if (a.count == 1) {
+            a.oneCompare = true;
+            a.orBits = 0;
+            a.target = a.bytes[0];
+        } else if (a.count == 2 && (a.bytes[0] ^ a.bytes[1]) == 0x20) {
+            a.oneCompare = true;
+            a.orBits = 0x20;
+            a.target = a.bytes[0] | 0x20;
+        }
         return a.count > 0;
     };
     qsizetype first = 0;
@@ -197,6 +206,24 @@ const unsigned char *FoldedFinder::findSse2(const unsigned char *begin, const un
 {
     const qsizetype m = m_needle.size();
     const uchar *p = begin;
+    if (m_first.oneCompare && m_second.oneCompare) {
+        const __m128i or1 = _mm_set1_epi8(char(m_first.orBits));
+        const __m128i want1 = _mm_set1_epi8(char(m_first.target));
+        const __m128i or2 = _mm_set1_epi8(char(m_second.orBits));
+        const __m128i want2 = _mm_set1_epi8(char(m_second.target));
+        for (; end - p >= m - 1 + 16; p += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m_first.offset));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m_second.offset));
+            unsigned bits = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, or1), want1),
+                                                                     _mm_cmpeq_epi8(_mm_or_si128(b, or2), want2))));
+            while (bits) {
+                const uchar *s = p + std::countr_zero(bits);
+                if (matchesAt(s))
+                    return s;
+                bits &= bits - 1;
+            }
+        }
+    }
     // Every candidate of a step starts a whole needle inside the buffer.
     for (; end - p >= m - 1 + 16; p += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m_first.offset));
@@ -220,6 +247,25 @@ __attribute__((target("avx2"))) const unsigned char *FoldedFinder::findAvx2(cons
 {
     const qsizetype m = m_needle.size();
     const uchar *p = begin;
+    if (m_first.oneCompare && m_second.oneCompare) {
+        const __m256i or1 = _mm256_set1_epi8(char(m_first.orBits));
+        const __m256i want1 = _mm256_set1_epi8(char(m_first.target));
+        const __m256i or2 = _mm256_set1_epi8(char(m_second.orBits));
+        const __m256i want2 = _mm256_set1_epi8(char(m_second.target));
+        for (; end - p >= m - 1 + 32; p += 32) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_first.offset));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_second.offset));
+            unsigned bits = unsigned(_mm256_movemask_epi8(_mm256_and_si256(
+                _mm256_cmpeq_epi8(_mm256_or_si256(a, or1), want1), _mm256_cmpeq_epi8(_mm256_or_si256(b, or2), want2))));
+            while (bits) {
+                const uchar *s = p + std::countr_zero(bits);
+                if (matchesAt(s))
+                    return s;
+                bits &= bits - 1;
+            }
+        }
+        return findSse2(p, end);
+    }
     for (; end - p >= m - 1 + 32; p += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_first.offset));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_second.offset));

@@ -50,6 +50,12 @@ private:
         qsizetype offset = 0;
         int count = 0;
         std::array<unsigned char, MaxVariants> bytes{};
+        // One compare tells the anchor when its variants are one byte, or
+        // two that differ in 0x20 only (letter case in ASCII and in
+        // Windows-1251 alike): (x | orBits) == target.
+        bool oneCompare = false;
+        unsigned char orBits = 0;
+        unsigned char target = 0;
     };
 
     QByteArray m_needle;
