@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -25,10 +25,33 @@ QString storeKey()
     return QStringLiteral("Software\\") + lumvar::programKey();
 }
 
+// PBKDF2 (RFC 8018) with HMAC-SHA256. Written out here because the network
+// module's digestor would make every program load that module at start for
+// this alone; the records it made before derive the same bytes.
 QByteArray derive(const QString &plain, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations,
-                                              DigestBytes);
+    QMessageAuthenticationCode hmac(QCryptographicHash::Sha256, plain.toUtf8());
+    QByteArray key;
+    for (quint32 block = 1; key.size() < DigestBytes; ++block) {
+        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        hmac.reset();
+        hmac.addData(salt);
+        hmac.addData(index, sizeof index);
+        QByteArray u = hmac.result();
+        QByteArray sum = u;
+        for (int i = 1; i < iterations; ++i) {
+            hmac.reset();
+            hmac.addData(u);
+            u = hmac.result();
+            char *to = sum.data();
+            const char *from = u.constData();
+            for (qsizetype j = 0; j < sum.size(); ++j)
+                to[j] ^= from[j];
+        }
+        key += sum;
+    }
+    key.truncate(DigestBytes);
+    return key;
 }
 
 // Time depends on the length only, never on where the first difference is.

@@ -61,6 +61,15 @@ void TLumvar::RegistryProgWrite(const QString &Name, const QString &Value) const
 
 void TLumvar::Form01Button(quint8 Value) const
 {
+    // Every search forgets the remembered answer, and a write replaces the
+    // whole store with a sync to disk: spared when the store already holds
+    // this very value, or holds none at all where 0, "nothing remembered",
+    // is asked for (Form01ButtonValue reads no value as 0). Any other value
+    // of the name, even one that reads the same, is written over.
+    const QString key = softwareKey(lumvar::programKey());
+    const std::optional<qint32> stored = platform::registry::readInteger(key, Form01ButtonName);
+    if (stored ? *stored == Value : Value == 0 && !platform::registry::readString(key, Form01ButtonName))
+        return;
     RegistryProgWrite(Form01ButtonName, int(Value));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -24,6 +25,15 @@ static void initGlyphResources()
     (void)done;
 }
 
+// Read as the bitmaps they are: left to guess, the reader would first load
+// every image-format plug-in installed to ask each whether it reads them.
+static QImage readGlyph(const char *name)
+{
+    QImageReader reader(QStringLiteral(":/glyphs/%1.bmp").arg(QLatin1String(name)), "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 void NCanvas::BitBtnGlyph(QPushButton *&BitBtn, TBitBtnKind Kind) const
 {
     if (!BitBtn)
@@ -32,7 +42,7 @@ void NCanvas::BitBtnGlyph(QPushButton *&BitBtn, TBitBtnKind Kind) const
     if (Kind == bkCustom) {
         BitBtn->setIcon(QIcon());
     } else if (Kind > bkCustom && Kind <= bkAll) {
-        const QImage pair(QStringLiteral(":/glyphs/%1.bmp").arg(QLatin1String(GlyphNames[Kind])));
+        const QImage pair = readGlyph(GlyphNames[Kind]);
         if (!pair.isNull() && pair.width() >= 2) {
             // Two images side by side: normal, then disabled. The bottom-left
             // pixel's colour is transparent, as bitmap buttons take it.

@@ -62,8 +62,8 @@ private:
 
 QPixmap photo(int k)
 {
-    const QLabel *label = photoLabel(k);
-    return label ? label->pixmap() : QPixmap();
+    QLabel *label = photoLabel(k);
+    return label ? NewForm->picture(label) : QPixmap();
 }
 
 int count()

@@ -17,7 +17,8 @@ constexpr int First = 6;
 
 inline const QString Hint = QStringLiteral("Щелкните по картинке для смены фото");
 
-// The picture of "ImageFIO<k>" on NewForm; null when there is no such image.
+// The picture of "ImageFIO<k>" on NewForm, drawn when first asked for; null
+// when there is no such image.
 QPixmap photo(int k);
 
 // The number of the last photo: from First on, as long as the next one exists.

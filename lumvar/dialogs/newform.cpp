@@ -1,5 +1,6 @@
 #include "lumvar/dialogs/tauthorbiography.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,9 +15,13 @@ constexpr int PhotoCount = 8;
 constexpr int PhotoWidth = 200;
 constexpr int PhotoHeight = 240;
 
+// Which picture an image holds; kept on the image, so that one renamed
+// away still draws its own.
+const char *const EmblemNumber = "emblemNumber";
+
 // The team's emblem, a quill over a written sheet, on a colour of its own
 // for each picture, numbered in the corner.
-QPixmap emblem(int k)
+QPixmap emblem(int k, const QFont &numberFont)
 {
     QPixmap pixmap(PhotoWidth, PhotoHeight);
     QPainter p(&pixmap);
@@ -64,7 +69,7 @@ QPixmap emblem(int k)
     p.setPen(Qt::NoPen);
     p.setBrush(base.darker(170));
     p.drawEllipse(badge);
-    QFont font = p.font();
+    QFont font = numberFont;
     font.setPixelSize(20);
     font.setBold(true);
     p.setFont(font);
@@ -77,12 +82,30 @@ QPixmap emblem(int k)
 
 TNewForm::TNewForm(QWidget *parent)
     : QWidget(parent)
+    // The font the pictures would have been drawn with, had they been drawn now.
+    , m_font(QGuiApplication::font())
 {
     setObjectName(QStringLiteral("NewForm"));
     for (int k = 1; k <= PhotoCount; ++k) {
         auto *image = new QLabel(this);
         image->setObjectName(QStringLiteral("ImageFIO%1").arg(k));
-        image->setPixmap(emblem(k));
-        image->adjustSize();
+        image->setProperty(EmblemNumber, k);
+        // The size the picture will give it.
+        image->resize(PhotoWidth, PhotoHeight);
     }
+}
+
+QPixmap TNewForm::picture(QLabel *image) const
+{
+    if (!image)
+        return QPixmap();
+    if (image->pixmap().isNull() && image->parent() == this) {
+        bool ok = false;
+        const int k = image->property(EmblemNumber).toInt(&ok);
+        if (ok && k >= 1 && k <= PhotoCount) {
+            image->setPixmap(emblem(k, m_font));
+            image->adjustSize();
+        }
+    }
+    return image->pixmap();
 }

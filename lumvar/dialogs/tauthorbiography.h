@@ -3,25 +3,36 @@
 #include "lumvar/datetime/tdatetime.h"
 #include "lumvar/dialogs/tformn.h"
 
+#include <QFont>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
+class QLabel;
 class QTimer;
 namespace platform {
 class HtmlView;
 } // namespace platform
 
 // Holds the pictures of the author windows: eight auto-sized images
-// "ImageFIO1" ... "ImageFIO8", drawn in code.
+// "ImageFIO1" ... "ImageFIO8", drawn in code. Few runs ever show one, so
+// each is drawn when first asked for through picture(), not at start.
 class TNewForm : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit TNewForm(QWidget *parent = nullptr);
+
+    // The picture `image` shows, drawn into it first if it is one of the
+    // form's own not drawn yet; null for no image.
+    QPixmap picture(QLabel *image) const;
+
+private:
+    QFont m_font;
 };
 
 // The hidden author window. It opens (modally, just after a tick of its key

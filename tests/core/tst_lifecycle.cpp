@@ -44,6 +44,8 @@ private Q_SLOTS:
     void linkingAloneCreatesNoFile();
     void closePassword_data();
     void closePassword();
+    void recordsOfStandardDigests_data();
+    void recordsOfStandardDigests();
     void storedPasswordIsReadAtStart();
 
 private:
@@ -104,6 +106,33 @@ void tst_Lifecycle::closePassword()
     // A fresh salt each time: the same password never gives the same record.
     if (!password.isEmpty())
         QVERIFY(closepassword::makeRecord(password, 1000) != record);
+}
+
+void tst_Lifecycle::recordsOfStandardDigests_data()
+{
+    // Records of PBKDF2-HMAC-SHA256 digests made by another implementation:
+    // stored passwords must keep matching whatever derives them here.
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("record");
+    QTest::newRow("one round") << "passwd"
+                               << "pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw=";
+    QTest::newRow("many rounds") << "Password"
+                                 << "pbkdf2-sha256$4096$TmFDbA==$Q4tvHfdlILHJmJ3fl2VFtA8atNnacjqBqlCDEIsNph8=";
+    QTest::newRow("UTF-8, binary salt")
+        << "пароль-ключ"
+        << "pbkdf2-sha256$2$AAECAwQFBgcICQoLDA0ODw==$ACTXEHd7RpiEurpEjFuxoTeSVXwNj3YuTRNHMhf4Jio=";
+    QTest::newRow("longer than a hash block")
+        << QString(100, u'x')
+        << "pbkdf2-sha256$3$MDEyMzQ1Njc4OWFiY2RlZg==$GprVmdq+UYmjEzzWIOhwp/zk0Qg3F1pOsuTs88Ho4do=";
+}
+
+void tst_Lifecycle::recordsOfStandardDigests()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, record);
+    QVERIFY(closepassword::matches(password, record));
+    QVERIFY(!closepassword::matches(password + u'!', record));
+    QVERIFY(!closepassword::matches(password.chopped(1), record));
 }
 
 void tst_Lifecycle::storedPasswordIsReadAtStart()

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void readsCreateNothing();
     void programKey();
     void form01Button();
+    void form01ButtonWritesOnlyChanges_data();
+    void form01ButtonWritesOnlyChanges();
     void renamedProgramStartsFresh();
     void concurrentWritersLoseNothing();
     void handEditedStoreReads();
@@ -268,6 +270,52 @@ void tst_Registry::form01Button()
     QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0xFF));
     Lumvar->RegistryProgWrite("Form01ButtonValue", QStringLiteral("3"));
     QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0));
+}
+
+void tst_Registry::form01ButtonWritesOnlyChanges_data()
+{
+    QTest::addColumn<QVariant>("before"); // invalid: no value of the name
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("0 where none is kept") << QVariant() << 0 << false;
+    QTest::newRow("0 over 0") << QVariant(0) << 0 << false;
+    QTest::newRow("same answer") << QVariant(2) << 2 << false;
+    QTest::newRow("answer where none is kept") << QVariant() << 2 << true;
+    QTest::newRow("answer forgotten") << QVariant(2) << 0 << true;
+    QTest::newRow("another answer") << QVariant(2) << 3 << true;
+    // Values that read as 0 through Form01ButtonValue but are not 0.
+    QTest::newRow("0 over a high byte") << QVariant(0x100) << 0 << true;
+    QTest::newRow("0 over a string") << QVariant(QStringLiteral("0")) << 0 << true;
+}
+
+void tst_Registry::form01ButtonWritesOnlyChanges()
+{
+    QFETCH(QVariant, before);
+    QFETCH(int, value);
+    QFETCH(bool, written);
+
+    Lumvar->RegistryProgWrite("Other", 1);
+    if (before.typeId() == QMetaType::Int)
+        Lumvar->RegistryProgWrite("Form01ButtonValue", before.toInt());
+    else if (before.isValid())
+        Lumvar->RegistryProgWrite("Form01ButtonValue", before.toString());
+    // Every write replaces the store by a new file.
+    auto inode = [this] {
+        struct stat st;
+        return ::stat(QFile::encodeName(store()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t was = inode();
+    const QByteArray bytes = readBytes(store());
+    QVERIFY(was != 0);
+
+    Lumvar->Form01Button(quint8(value));
+    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(value));
+    QCOMPARE(inode() != was, written);
+    if (written)
+        QCOMPARE(Lumvar->RegistryProgReadI("Form01ButtonValue", -1), value);
+    else
+        QCOMPARE(readBytes(store()), bytes);
 }
 
 void tst_Registry::renamedProgramStartsFresh()

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "lumvar/dialogs/authorphoto.h"
 #include "lumvar/dialogs/maker.h"
 #include "lumvar/dialogs/tauthorbiography.h"
 #include "platform/widgets/htmlview.h"
@@ -184,7 +185,7 @@ void tst_AuthorBiography::window()
 
     QLabel *image = bio->findChild<QLabel *>(QStringLiteral("Image"));
     QVERIFY(image);
-    const QImage photo6 = NewForm->findChild<QLabel *>(QStringLiteral("ImageFIO6"))->pixmap().toImage();
+    const QImage photo6 = authorphoto::photo(6).toImage();
     QCOMPARE(image->pixmap().toImage(), photo6);
     QCOMPARE(image->geometry(), QRect(QPoint(0, 0), photo6.size()));
     QCOMPARE(image->toolTip(), QStringLiteral("Щелкните по картинке для смены фото"));

@@ -1,6 +1,7 @@
 #include "modaldriver.h"
 #include "testsupport.h"
 
+#include "lumvar/dialogs/authorphoto.h"
 #include "lumvar/dialogs/maker.h"
 #include "lumvar/dialogs/tauthorbiography.h"
 #include "lumvar/dialogs/tformn.h"
@@ -65,7 +66,7 @@ QImage imageOf(const QLabel *label)
 
 QImage photo(int k)
 {
-    return imageOf(NewForm->findChild<QLabel *>(QStringLiteral("ImageFIO%1").arg(k)));
+    return authorphoto::photo(k).toImage();
 }
 
 void clickImage(QWidget *w)
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void photoCycling_data();
     void photoCycling();
     void photosAreDistinct();
+    void photosDrawnOnFirstUse();
     void signature();
 
 private:
@@ -478,6 +480,35 @@ void tst_Form23Info::photosAreDistinct()
         for (int b = a + 1; b <= 8; ++b)
             QVERIFY2(photo(a) != photo(b), qPrintable(QStringLiteral("%1 and %2").arg(a).arg(b)));
     }
+}
+
+void tst_Form23Info::photosDrawnOnFirstUse()
+{
+    TNewForm form;
+    const QList<QLabel *> images = form.findChildren<QLabel *>();
+    QCOMPARE(images.size(), 8);
+    for (QLabel *image : images) {
+        QVERIFY(image->pixmap().isNull());
+        QCOMPARE(image->size(), QSize(200, 240));
+    }
+
+    // An image renamed away still draws its own picture, the one the
+    // library's form shows under that number.
+    QLabel *third = form.findChild<QLabel *>(QStringLiteral("ImageFIO3"));
+    third->setObjectName(QStringLiteral("renamed"));
+    const QPixmap drawn = form.picture(third);
+    QCOMPARE(drawn.toImage(), photo(3));
+    QCOMPARE(third->pixmap().cacheKey(), drawn.cacheKey());
+    QCOMPARE(third->size(), QSize(200, 240));
+    QCOMPARE(form.picture(third).cacheKey(), drawn.cacheKey()); // drawn once
+    for (QLabel *image : images)
+        QCOMPARE(image->pixmap().isNull(), image != third);
+
+    // A label of another form is read as it is, never drawn into.
+    QLabel stranger;
+    QVERIFY(form.picture(&stranger).isNull());
+    QVERIFY(stranger.pixmap().isNull());
+    QVERIFY(form.picture(nullptr).isNull());
 }
 
 void tst_Form23Info::signature()
