@@ -112,6 +112,7 @@ private Q_SLOTS:
     void stopDuringSearch();
     void closeDuringSearch();
     void stopInsideBigFile();
+    void answersDuringMillionLines();
     void listShowsRowsDuringSearch();
     void longListStaysLaidOut();
     void inaccessibleStartFolder();
@@ -376,6 +377,79 @@ void tst_Search::stopInsideBigFile()
     QCOMPARE(form.StatusBar1->text(), Done);
     QCOMPARE(form.FoundFiles.size(), 2);
     QCOMPARE(form.FoundFiles.at(names(form).indexOf(root() + "big.txt")).Count, Lines);
+}
+
+void tst_Search::answersDuringMillionLines()
+{
+    // A million matching lines in ten files.
+    constexpr int Files = 10;
+    constexpr int LinesEach = 100'000;
+    for (int f = 0; f < Files; ++f) {
+        QByteArray text;
+        text.reserve(LinesEach * 12);
+        for (int i = 0; i < LinesEach; ++i)
+            text += "hit " + QByteArray::number(i) + '\n';
+        put(root() + QString("f%1.txt").arg(f), text);
+    }
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Events are handled at the first line after each pump is due: a zero
+    // timer fires whenever they are. Wall times are only reported, the
+    // machine may be slow; the order of events is what is checked.
+    bool handled = false;
+    int handledCount = 0;
+    auto last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest{};
+    QTimer ticks;
+    ticks.setInterval(0);
+    QObject::connect(&ticks, &QTimer::timeout, &form, [&] {
+        handled = true;
+        ++handledCount;
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    bool due = false;
+    int late = 0;
+    int hits = 0;
+    // A click on the first file, once it is whole, shows just its lines.
+    int clickedRows = -1;
+    QString clickedFirst, clickedLast;
+    form.SearchStepProbe = [&](TForm1::SearchStep s) {
+        if (s != TForm1::SearchStep::Hit)
+            return;
+        ++hits;
+        if (due && !handled)
+            ++late;
+        due = std::chrono::steady_clock::now() > form.NextPumpTime;
+        handled = false;
+        if (clickedRows < 0 && form.ListBox1->count() >= 2) {
+            QTimer::singleShot(0, &form, [&] {
+                const QRect row = form.ListBox1->visualItemRect(form.ListBox1->item(0));
+                QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, row.center());
+                clickedRows = int(form.Memo1->rowCount());
+                clickedFirst = form.Memo1->rowText(0);
+                clickedLast = form.Memo1->rowText(clickedRows - 1);
+            });
+            clickedRows = 0;
+        }
+    };
+    ticks.start();
+    search(form, root(), "*", "hit");
+    ticks.stop();
+    form.SearchStepProbe = nullptr;
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(hits, Files * LinesEach);
+    QCOMPARE(late, 0);
+    QVERIFY(handledCount > 1);
+    qInfo("events handled %d times; longest gap %lld ms", handledCount,
+          qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
+    const QString first = form.FoundFiles.at(0).F;
+    QCOMPARE(clickedRows, LinesEach);
+    QCOMPARE(clickedFirst, QStringLiteral("hit 0"));
+    QCOMPARE(clickedLast, QStringLiteral("hit %1").arg(LinesEach - 1));
+    QVERIFY(first.endsWith(u".txt"));
 }
 
 // Counts the rows the list draws.
