@@ -41,6 +41,8 @@ private:
     const unsigned char *findSse2(const unsigned char *begin, const unsigned char *end) const;
     const unsigned char *findAvx2(const unsigned char *begin, const unsigned char *end) const;
     bool matchesAt(const unsigned char *s) const;
+    // The first of the candidate positions p + i (bit i set) that matches.
+    const unsigned char *firstMatch(const unsigned char *p, unsigned candidates) const;
 
     // Raw bytes that fold to the anchor's byte; vector engines compare against
     // each, so a needle whose anchors have more than this many falls back.

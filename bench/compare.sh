@@ -10,6 +10,7 @@
 #      the harness's own search time (--time) beside its wall time
 #   4. an empty folder: start-up and close of each
 #   5. one file of many short matching lines: peak memory and wall time
+#   6. one file that is a single matching line of 1 GiB: the same
 #
 # Each row's commands run side by side in one hyperfine run, their output
 # read through a pipe (ripgrep stops at the first match when it sees
@@ -29,6 +30,7 @@
 #   RARE_PHRASE, COMMON_PHRASE, RU_PHRASE   (heisenbug, return, таблица)
 #   RU_FILES, RU_LINES   size of the Windows-1251 tree (3000, 300)
 #   BIG_LINES    lines of the one big file, 100 bytes each (3000000: 300 MB)
+#   LINE_BYTES   length of the one long line (1073741824: 1 GiB)
 #
 # Needs hyperfine, ripgrep, time and, for the default tree, linux-source;
 # installs them when run as root.
@@ -43,10 +45,11 @@ ru=${RU_PHRASE:-таблица}
 ru_files=${RU_FILES:-3000}
 ru_lines=${RU_LINES:-300}
 big_lines=${BIG_LINES:-3000000}
+line_bytes=${LINE_BYTES:-1073741824}
 runs=${RUNS:-5}
 
 [ -x "$harness" ] || { echo "no harness at $harness: build the project first" >&2; exit 1; }
-for n in "$runs" "$ru_files" "$ru_lines" "$big_lines"; do
+for n in "$runs" "$ru_files" "$ru_lines" "$big_lines" "$line_bytes"; do
     [[ "$n" =~ ^[1-9][0-9]*$ ]] || { echo "not a positive number: $n" >&2; exit 2; }
 done
 
@@ -98,9 +101,19 @@ if [ ! -f "$big" ] || [ "$(stat -c %s "$big")" -ne $((big_lines * 100)) ]; then
     mv "$big.tmp" "$big"
 fi
 
+# One line of LINE_BYTES letters with the rare phrase at its start.
+longdir="$data/line-$line_bytes"
+long="$longdir/one-line.txt"
+long_size=$((line_bytes + ${#rare} + 12))
+if [ ! -f "$long" ] || [ "$(stat -c %s "$long")" -ne "$long_size" ]; then
+    mkdir -p "$longdir"
+    { printf 'start %s ' "$rare"; head -c "$line_bytes" /dev/zero | tr '\0' a; printf ' end\n'; } >"$long.tmp"
+    mv "$long.tmp" "$long"
+fi
+
 # hyperfine runs the commands without a shell and splits them on blanks and
 # quotes: paths must not hold a quote of their own.
-for p in "$harness" "$floor" "$tree" "$rutree" "$empty" "$bigdir"; do
+for p in "$harness" "$floor" "$tree" "$rutree" "$empty" "$bigdir" "$longdir"; do
     case "$p" in *"'"* | *'"'* | *'\'*) echo "a quote in a path is not supported: $p" >&2; exit 2 ;; esac
 done
 for p in "$rare" "$common" "$ru"; do
@@ -217,6 +230,10 @@ cat "$big" >/dev/null
 peak "5 one file, $big_lines lines" quillomb "$harness" "$bigdir" '*' "$rare"
 peak "5 one file, $big_lines lines" rg "${rg_[@]}" -i -n -- "$rare" "$bigdir"
 
+cat "$long" >/dev/null
+peak "6 one line of $line_bytes bytes" quillomb "$harness" "$longdir" '*' "$rare"
+peak "6 one line of $line_bytes bytes" rg "${rg_[@]}" -i -n -- "$rare" "$longdir"
+
 echo
 echo "== times: mean ± deviation of $runs runs (empty folder: $((runs * 4))); ratio = quillomb / other =="
 column -t -s $'\t' -N row,command,time,quillomb/other "$table"
@@ -233,17 +250,16 @@ else:
 PY
 echo
 echo "== peak memory and wall time of one run =="
-python3 - "$out/peak.tsv" "$shown" "$big" <<'PY'
+python3 - "$out/peak.tsv" "$shown" "$big" "$long" <<'PY'
 import os, sys
 shown = int(sys.argv[2])
-size = os.path.getsize(sys.argv[3])
 for line in open(sys.argv[1]):
     row, name, kb, wall = line.rstrip("\n").split("\t")
     mib = int(kb) / 1024
     if row.startswith("2 "):
         base, what = shown, "shown lines"
     else:
-        base, what = size, "file"
+        base, what = os.path.getsize(sys.argv[3] if row.startswith("5 ") else sys.argv[4]), "file"
     print(f"{row}: {name:9} peak {mib:8.1f} MiB, wall {wall:>8};"
           f" {what} {base / 2**20:.1f} MiB, peak/{what.split()[-1]} = {mib * 2**20 / max(base, 1):.2f}")
 PY

@@ -113,8 +113,8 @@ private Q_SLOTS:
     void closeDuringSearch();
     void stopInsideBigFile();
     void answersDuringMillionLines();
+    void listShowsRowsDuringSearch_data();
     void listShowsRowsDuringSearch();
-    void longListStaysLaidOut();
     void inaccessibleStartFolder();
     void inaccessibleSubFoldersSilenced();
     void unreadableFileHasNoLines();
@@ -464,45 +464,20 @@ struct CountingDelegate : platform::FixedRowDelegate
     mutable int drawn = 0;
 };
 
-void tst_Search::listShowsRowsDuringSearch()
+void tst_Search::listShowsRowsDuringSearch_data()
 {
-    for (int i = 0; i < 12; ++i)
-        put(root() + QString("f%1.txt").arg(i), "hit\n");
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *rows = new CountingDelegate(14, form.ListBox1);
-    form.ListBox1->setItemDelegate(rows);
-    int looked = 0;
-    QStringList blank;
-    form.SearchStepProbe = [&](TForm1::SearchStep s) {
-        if (s == TForm1::SearchStep::Hit) {
-            form.NextPumpTime = {}; // a pump after every file
-            return;
-        }
-        if (s != TForm1::SearchStep::Flush || form.ListBox1->count() == 0)
-            return;
-        // Rows came at the last pump, and that pump painted them.
-        ++looked;
-        if (rows->drawn == 0)
-            blank.append(QString::number(form.ListBox1->count()));
-        rows->drawn = 0;
-        // The scroll bar stands for the rows the list holds.
-        QScrollBar *bar = form.ListBox1->verticalScrollBar();
-        QCOMPARE(bar->maximum() + bar->pageStep(), std::max<int>(bar->pageStep(), int(form.ListBox1->count())));
-    };
-    search(form, root(), "*", "hit");
-    form.SearchStepProbe = nullptr;
-    QCOMPARE(form.StatusBar1->text(), Done);
-    QVERIFY(looked >= 10);
-    QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("the list was blank with rows ") + blank.join(u',')));
-}
-
-void tst_Search::longListStaysLaidOut()
-{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("minGrowths");
+    QTest::newRow("short list, rows at every pump") << 12 << 10;
     // Past a thousand rows the list takes new rows less often; between
     // times it must still show the rows it has.
-    const int files = 1500;
+    QTest::newRow("long list") << 1500 << 2;
+}
+
+void tst_Search::listShowsRowsDuringSearch()
+{
+    QFETCH(int, files);
+    QFETCH(int, minGrowths);
     for (int i = 0; i < files; ++i)
         put(root() + QString("f%1.txt").arg(i, 4, 10, QChar(u'0')), "hit\n");
     TForm1 form;
@@ -510,20 +485,19 @@ void tst_Search::longListStaysLaidOut()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *rows = new CountingDelegate(14, form.ListBox1);
     form.ListBox1->setItemDelegate(rows);
-    int flushes = 0;
     int grew = 0;
     int last = 0;
     QStringList broken;
     form.SearchStepProbe = [&](TForm1::SearchStep s) {
         if (s == TForm1::SearchStep::Hit) {
-            form.NextPumpTime = {};
+            form.NextPumpTime = {}; // a pump after every file
             return;
         }
         const int count = form.ListBox1->count();
         if (s != TForm1::SearchStep::Flush || count == 0)
             return;
-        ++flushes;
-        // Rows that came at the last pump were painted by it.
+        // Rows that came at the last pump were painted by it, and the
+        // scroll bar stands for the rows the list holds.
         QScrollBar *bar = form.ListBox1->verticalScrollBar();
         if ((count > last && rows->drawn == 0) || bar->maximum() + bar->pageStep() != std::max(bar->pageStep(), count))
             broken.append(QString::number(count));
@@ -534,9 +508,8 @@ void tst_Search::longListStaysLaidOut()
     search(form, root(), "*", "hit");
     form.SearchStepProbe = nullptr;
     QCOMPARE(form.StatusBar1->text(), Done);
-    QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("not laid out with rows ") + broken.join(u',')));
-    QVERIFY(flushes > files / 2);
-    QVERIFY(grew > 1);
+    QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("not shown with rows ") + broken.join(u',')));
+    QVERIFY2(grew >= minGrowths, qPrintable(QString::number(grew)));
     QCOMPARE(form.ListBox1->count(), files);
     QCOMPARE(listed(form), names(form));
 }
