@@ -45,7 +45,7 @@ void FoundLines::appendText(QStringView text)
     append(utf8.constData(), utf8.size(), true);
 }
 
-QString FoundLines::line(qsizetype index) const
+QByteArrayView FoundLines::lineBytes(qsizetype index, bool *text) const
 {
     const quint64 entry = m_lines[size_t(index)];
     const size_t block = size_t((entry & ~TextBit) >> 32);
@@ -56,8 +56,34 @@ QString FoundLines::line(qsizetype index) const
         if (size_t((next & ~TextBit) >> 32) == block)
             end = qsizetype(next & OffsetMask);
     }
-    const QByteArrayView bytes(m_blocks[block].data.get() + begin, end - begin);
-    return entry & TextBit ? QString::fromUtf8(bytes) : platform::ansi::decode(bytes);
+    if (text)
+        *text = entry & TextBit;
+    return QByteArrayView(m_blocks[block].data.get() + begin, end - begin);
+}
+
+QString FoundLines::line(qsizetype index) const
+{
+    bool text = false;
+    const QByteArrayView bytes = lineBytes(index, &text);
+    return text ? QString::fromUtf8(bytes) : platform::ansi::decode(bytes);
+}
+
+// Every Windows-1251 byte is one UTF-16 unit, so a line read from a file is
+// measured and cut without decoding it.
+qsizetype FoundLines::lineLength(qsizetype index) const
+{
+    bool text = false;
+    const QByteArrayView bytes = lineBytes(index, &text);
+    return text ? QString::fromUtf8(bytes).size() : bytes.size();
+}
+
+QString FoundLines::linePrefix(qsizetype index, qsizetype maxLength) const
+{
+    bool text = false;
+    const QByteArrayView bytes = lineBytes(index, &text);
+    if (text)
+        return QString::fromUtf8(bytes).left(maxLength);
+    return platform::ansi::decode(bytes.first(std::min(bytes.size(), maxLength)));
 }
 
 void FoundLines::truncate(qsizetype count)

@@ -25,6 +25,10 @@ public:
 
     qsizetype lineCount() const override { return qsizetype(m_lines.size()); }
     QString line(qsizetype index) const override;
+    qsizetype lineLength(qsizetype index) const override;
+    QString linePrefix(qsizetype index, qsizetype maxLength) const override;
+    // A line as kept: Windows-1251 bytes read, or UTF-8 when `text`.
+    QByteArrayView lineBytes(qsizetype index, bool *text) const;
 
     // A line as read from a file, in Windows-1251.
     void appendBytes(QByteArrayView line);

@@ -126,6 +126,8 @@ bool PhraseMatcher::matchFile(const QByteArray &nativeName, const ByteSink &sink
 QByteArray PhraseMatcher::readLineAgain(qint64 startBlock, qint64 startIndex, qint64 endBlock, qint64 endIndex)
 {
     QByteArray line;
+    // Grown in place, a long line would need half as much again while it moves.
+    line.reserve(qsizetype(endBlock - startBlock + endIndex - startIndex));
     platform::BlockReader::Block b;
     for (qint64 at = startBlock; at <= endBlock && m_reader.blockAt(at, b); at += b.got) {
         const qsizetype keep = b.kept.size();

@@ -11,6 +11,7 @@
 #include "app/unit1.h"
 
 #include "lumvar/core/lumvar.h"
+#include "platform/os/ansi.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/exepath.h"
 #include "platform/os/nativename.h"
@@ -142,9 +143,18 @@ int main(int argc, char *argv[])
                 continue;
             // Line by line from where the window keeps them: a list of them
             // all at once would double the memory the search took.
+            // A long line goes out in slices, decoded one at a time.
             for (qsizetype l = hit.First; l < hit.First + hit.Count; ++l) {
-                const QByteArray out = '\t' + hit.Lines->line(l).toUtf8() + '\n';
-                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+                bool text = false;
+                QByteArrayView bytes = hit.Lines->lineBytes(l, &text);
+                std::fputc('\t', stdout);
+                while (!bytes.isEmpty()) {
+                    const QByteArrayView slice = bytes.first(std::min<qsizetype>(bytes.size(), 1 << 20));
+                    bytes = bytes.sliced(slice.size());
+                    const QByteArray out = text ? slice.toByteArray() : platform::ansi::decode(slice).toUtf8();
+                    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+                }
+                std::fputc('\n', stdout);
             }
         }
         std::fflush(stdout);

@@ -135,7 +135,9 @@ QString LinesView::rowText(qsizetype row) const
 
 qsizetype LinesView::lineLength(qsizetype row) const
 {
-    return rowText(row).size();
+    if (row < 0 || row >= rowCount())
+        return 0;
+    return m_source->lineLength(m_first + row);
 }
 
 QString LinesView::toPlainText() const
@@ -245,9 +247,7 @@ QTextLayout &LinesView::layoutOf(qsizetype row) const
     for (Laid &l : m_laid)
         if (l.row == row)
             return *l.layout;
-    QString text = rowText(row);
-    if (text.size() > MaxLaidOut)
-        text.truncate(MaxLaidOut);
+    const QString text = row < 0 || row >= rowCount() ? QString() : m_source->linePrefix(m_first + row, MaxLaidOut);
     auto layout = std::make_unique<QTextLayout>(text, font(), viewport());
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);

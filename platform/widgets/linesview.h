@@ -30,6 +30,10 @@ public:
         virtual ~Source() = default;
         virtual qsizetype lineCount() const = 0;
         virtual QString line(qsizetype index) const = 0;
+        // What drawing and moving about need, which a source holding long
+        // lines should give without making the whole line.
+        virtual qsizetype lineLength(qsizetype index) const { return line(index).size(); }
+        virtual QString linePrefix(qsizetype index, qsizetype maxLength) const { return line(index).left(maxLength); }
     };
 
     // A place in the text: a row and a position (UTF-16 unit) within its line.

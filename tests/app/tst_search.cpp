@@ -1,3 +1,4 @@
+#include "app/foundlines.h"
 #include "app/unit1.h"
 #include "modalwatcher.h"
 #include "platform/os/ansi.h"
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void closeDuringSearch();
     void stopInsideBigFile();
     void answersDuringMillionLines();
+    void keptLinesMeasuredWithoutDecoding();
     void listShowsRowsDuringSearch_data();
     void listShowsRowsDuringSearch();
     void inaccessibleStartFolder();
@@ -450,6 +452,27 @@ void tst_Search::answersDuringMillionLines()
     QCOMPARE(clickedFirst, QStringLiteral("hit 0"));
     QCOMPARE(clickedLast, QStringLiteral("hit %1").arg(LinesEach - 1));
     QVERIFY(first.endsWith(u".txt"));
+}
+
+void tst_Search::keptLinesMeasuredWithoutDecoding()
+{
+    // What the lines panel asks of the kept lines to draw and move about:
+    // the same as the whole line would give.
+    FoundLines lines;
+    const QByteArray cyrillic = platform::ansi::encode(QStringLiteral("Строка с Ёлкой и №"));
+    lines.appendText(QStringLiteral("/tmp/папка/имя файла.txt"));
+    lines.appendBytes("plain ascii");
+    lines.appendBytes(cyrillic);
+    lines.appendBytes(QByteArray());
+    lines.appendBytes(QByteArray(200'000, 'x') + cyrillic);
+    lines.appendText(QString());
+    for (qsizetype i = 0; i < lines.lineCount(); ++i) {
+        const QString whole = lines.line(i);
+        QCOMPARE(lines.lineLength(i), whole.size());
+        for (qsizetype n : {qsizetype(0), qsizetype(3), qsizetype(1) << 16, whole.size() + 1})
+            QCOMPARE(lines.linePrefix(i, n), whole.left(n));
+    }
+    QCOMPARE(lines.line(2), QStringLiteral("Строка с Ёлкой и №"));
 }
 
 // Counts the rows the list draws.

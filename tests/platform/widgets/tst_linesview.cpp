@@ -29,6 +29,30 @@ public:
     mutable qsizetype asked = 0;
 };
 
+// One line of a gigabyte between two short ones, made whole only on request.
+class LongLineSource : public LinesView::Source
+{
+public:
+    static constexpr qsizetype Long = qsizetype(1) << 30;
+    qsizetype lineCount() const override { return 3; }
+    QString line(qsizetype index) const override
+    {
+        if (index == 1)
+            ++wholeAsked;
+        return index == 1 ? QStringLiteral("too long to make") : QStringLiteral("short");
+    }
+    qsizetype lineLength(qsizetype index) const override { return index == 1 ? Long : 5; }
+    QString linePrefix(qsizetype index, qsizetype maxLength) const override
+    {
+        if (index != 1)
+            return QStringLiteral("short").left(maxLength);
+        longestPrefix = std::max(longestPrefix, maxLength);
+        return QString(std::min(Long, maxLength), u'x');
+    }
+    mutable int wholeAsked = 0;
+    mutable qsizetype longestPrefix = 0;
+};
+
 const QString Text = QStringLiteral("first line\nвторая строка\n\nlast");
 
 } // namespace
@@ -49,6 +73,7 @@ private Q_SLOTS:
     void rowHitTest();
     void rangeOfSource();
     void drawsOnlyVisibleRows();
+    void longLineNeverMadeWhole();
     void followsGrowthAtEnd();
     void tabLeaves();
 
@@ -253,6 +278,26 @@ void tst_LinesView::drawsOnlyVisibleRows()
     QCOMPARE(source.asked, 0);
     QCOMPARE(v.rowCount(), 3'000'000);
     QCOMPARE(changed.count(), 2);
+}
+
+void tst_LinesView::longLineNeverMadeWhole()
+{
+    LongLineSource source;
+    LinesView v;
+    v.setSource(&source);
+    show(v);
+    v.grab();
+    // Moving along it, to its end and past it, and selecting on it.
+    QTest::keyClick(&v, Qt::Key_Down);
+    QTest::keyClick(&v, Qt::Key_End);
+    QCOMPARE(v.cursorPosition(), (Pos{1, LongLineSource::Long}));
+    QTest::keyClick(&v, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&v, Qt::Key_Down);
+    QTest::keyClick(&v, Qt::Key_Up);
+    v.horizontalScrollBar()->setValue(v.horizontalScrollBar()->maximum());
+    v.grab();
+    QCOMPARE(source.wholeAsked, 0);
+    QVERIFY(source.longestPrefix > 0 && source.longestPrefix <= 1 << 16);
 }
 
 void tst_LinesView::followsGrowthAtEnd()
