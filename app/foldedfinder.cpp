@@ -226,8 +226,10 @@ const unsigned char *FoldedFinder::findSse2(const unsigned char *begin, const un
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m_second.offset));
             const unsigned bits = unsigned(_mm_movemask_epi8(_mm_and_si128(
                 _mm_cmpeq_epi8(_mm_or_si128(a, or1), want1), _mm_cmpeq_epi8(_mm_or_si128(b, or2), want2))));
-            if (const uchar *s = firstMatch(p, bits))
-                return s;
+            if (bits != 0) [[unlikely]] {
+                if (const uchar *s = firstMatch(p, bits))
+                    return s;
+            }
         }
     }
     // Every candidate of a step starts a whole needle inside the buffer.
@@ -236,8 +238,10 @@ const unsigned char *FoldedFinder::findSse2(const unsigned char *begin, const un
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m_second.offset));
         const unsigned bits =
             unsigned(_mm_movemask_epi8(_mm_and_si128(equalAny16(a, m_first), equalAny16(b, m_second))));
-        if (const uchar *s = firstMatch(p, bits))
-            return s;
+        if (bits != 0) [[unlikely]] {
+            if (const uchar *s = firstMatch(p, bits))
+                return s;
+        }
     }
     for (; end - p >= m; ++p)
         if (matchesAt(p))
@@ -260,8 +264,10 @@ __attribute__((target("avx2"))) const unsigned char *FoldedFinder::findAvx2(cons
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_second.offset));
             const unsigned bits = unsigned(_mm256_movemask_epi8(_mm256_and_si256(
                 _mm256_cmpeq_epi8(_mm256_or_si256(a, or1), want1), _mm256_cmpeq_epi8(_mm256_or_si256(b, or2), want2))));
-            if (const uchar *s = firstMatch(p, bits))
-                return s;
+            if (bits != 0) [[unlikely]] {
+                if (const uchar *s = firstMatch(p, bits))
+                    return s;
+            }
         }
         return findSse2(p, end);
     }
@@ -270,8 +276,10 @@ __attribute__((target("avx2"))) const unsigned char *FoldedFinder::findAvx2(cons
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_second.offset));
         unsigned bits =
             unsigned(_mm256_movemask_epi8(_mm256_and_si256(equalAny32(a, m_first), equalAny32(b, m_second))));
-        if (const uchar *s = firstMatch(p, bits))
-            return s;
+        if (bits != 0) [[unlikely]] {
+            if (const uchar *s = firstMatch(p, bits))
+                return s;
+        }
     }
     // The rest is shorter than one step: the 16-wide scan finishes it.
     return findSse2(p, end);
