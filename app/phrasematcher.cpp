@@ -146,7 +146,9 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
     auto keepTail = [&](const uchar *c, qsizetype from, qsizetype to) {
         const qsizetype want = m - 1;
         if (to - from >= want) {
-            s.tail = QByteArray(reinterpret_cast<const char *>(c + to - want), want);
+            // In place: a new array for every block would cost an allocation per file.
+            s.tail.resize(want);
+            std::memcpy(s.tail.data(), c + to - want, size_t(want));
         } else {
             s.tail.append(reinterpret_cast<const char *>(c + from), to - from);
             if (s.tail.size() > want)

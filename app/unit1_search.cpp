@@ -244,35 +244,42 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
 {
     if (!Matcher->canMatch())
         return;
-    bool listed = false;
     // A big file keeps the window answering: the pump runs (on its clock)
     // between blocks and between matching lines, and a stop ends the file.
     // Handlers that run then find FoundFiles and the lines whole: the last
     // entry only grows.
     const auto pump = [this] { return PumpMessages(); };
+    // One reference for the line handler keeps it small enough that making
+    // it costs no allocation per file.
+    struct File
+    {
+        const QString &dir;
+        const QString &name;
+        bool listed = false;
+    } file{Dir, Name};
     // The current folder is Dir, so the bare name opens the file however
     // long the full name is.
     Matcher->matchFile(
         NativeName,
-        [&](QByteArrayView line) {
+        [this, &file](QByteArrayView line) {
             if (SearchStepProbe)
                 SearchStepProbe(SearchStep::Hit);
-            if (!listed) {
+            if (!file.listed) {
                 // In this order, memory running out at any step leaves
                 // nothing that the final flush cannot take back.
-                FoundFiles.append(TFileInfo{Dir + Name, m_lines.get(), m_lines->lineCount() + 1, 0});
+                FoundFiles.append(TFileInfo{file.dir + file.name, m_lines.get(), m_lines->lineCount() + 1, 0});
                 // Escaped line breaks: no name can pass for a matching line.
                 const QString shown = ShownName(FoundFiles.last().F);
                 m_lines->appendText(shown);
                 PendingList.append(shown);
-                listed = true;
+                file.listed = true;
             }
             m_lines->appendBytes(line);
             ++FoundFiles.last().Count;
-            return pump();
+            return PumpMessages();
         },
         pump);
-    if (listed)
+    if (file.listed)
         m_lines->appendText(QStringView());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/os/nativename.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -46,6 +48,9 @@ int validSequence(const unsigned char *p, qsizetype left, char32_t &cp)
 
 QString fromNativeName(QByteArrayView bytes)
 {
+    // Most names are ASCII, which converts in one pass.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QString out;
     out.reserve(bytes.size());
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
