@@ -56,8 +56,9 @@ qsizetype lastBreak(const uchar *c, qsizetype from, qsizetype to)
 } // namespace
 
 // The state carried from one block to the next: the line that is still open
-// at the end of the last block, where it began, whether it already matched,
-// and its last few bytes for a phrase that straddles the seam.
+// at the end of the last block, where it began and whether it already
+// matched. Its last few bytes, for a phrase that straddles the seam, are in
+// m_tail.
 struct PhraseMatcher::Scan
 {
     bool pendingCR = false;
@@ -65,7 +66,6 @@ struct PhraseMatcher::Scan
     bool lineMatched = false;
     qint64 startBlock = 0;
     qint64 startIndex = 0;
-    QByteArray tail;
     qint64 lastBlock = 0;
     qint64 lastLength = 0;
 };
@@ -143,16 +143,18 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
 {
     const qsizetype m = m_needle.size();
     Scan s;
+    // Emptied, never freed: its storage serves every file.
+    QByteArray &tail = m_tail;
+    tail.resize(0);
     auto keepTail = [&](const uchar *c, qsizetype from, qsizetype to) {
         const qsizetype want = m - 1;
         if (to - from >= want) {
-            // In place: a new array for every block would cost an allocation per file.
-            s.tail.resize(want);
-            std::memcpy(s.tail.data(), c + to - want, size_t(want));
+            tail.resize(want);
+            std::memcpy(tail.data(), c + to - want, size_t(want));
         } else {
-            s.tail.append(reinterpret_cast<const char *>(c + from), to - from);
-            if (s.tail.size() > want)
-                s.tail.remove(0, s.tail.size() - want);
+            tail.append(reinterpret_cast<const char *>(c + from), to - from);
+            if (tail.size() > want)
+                tail.remove(0, tail.size() - want);
         }
     };
     auto openLine = [&](qint64 block, qsizetype index, bool matched) {
@@ -160,7 +162,7 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
         s.lineMatched = matched;
         s.startBlock = block;
         s.startIndex = index;
-        s.tail.clear();
+        tail.resize(0);
     };
     // Steps over the break at e; a CR at the very end may pair with an LF
     // at the start of the next block.
@@ -195,8 +197,8 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
         if (len > 0 && s.lineOpen) {
             const qsizetype e = firstBreak(c, 0, len);
             if (!s.lineMatched) {
-                if (!s.tail.isEmpty()) {
-                    QByteArray seam = s.tail;
+                if (!tail.isEmpty()) {
+                    QByteArray seam = tail;
                     seam.append(block, std::min<qsizetype>(e, m - 1));
                     const auto *sb = reinterpret_cast<const uchar *>(seam.constData());
                     s.lineMatched = find(sb, sb + seam.size()) != nullptr;

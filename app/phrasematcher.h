@@ -63,4 +63,5 @@ private:
     QByteArray m_needle;
     FoldedFinder m_finder;
     platform::BlockReader m_reader;
+    QByteArray m_tail;
 };

@@ -287,18 +287,19 @@ void TForm1::FlushResults(SearchStep step)
 {
     if (SearchStepProbe)
         SearchStepProbe(step);
-    const auto now = std::chrono::steady_clock::now();
-    if (!PendingList.isEmpty()
-        && (step == SearchStep::FinalFlush || ListBox1->count() < ListedFreely || now >= NextListTime)) {
-        ListBox1->addItems(PendingList);
-        PendingList.clear();
-        // New rows clear the list's layout and it would be laid out again
-        // only by a zero timer, which the search's one pass of events runs
-        // after the paint: every paint during the search found no rows.
-        ListBox1->doItemsLayout();
-        // Laying out goes over every row: a long list takes new rows less
-        // often, so that it costs the search a small share of its time.
-        NextListTime = now + (std::chrono::steady_clock::now() - now) * ListLayoutShare;
+    if (!PendingList.isEmpty()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (step == SearchStep::FinalFlush || ListBox1->count() < ListedFreely || now >= NextListTime) {
+            ListBox1->addItems(PendingList);
+            PendingList.clear();
+            // New rows clear the list's layout and it would be laid out again
+            // only by a zero timer, which the search's one pass of events runs
+            // after the paint: every paint during the search found no rows.
+            ListBox1->doItemsLayout();
+            // Laying out goes over every row: a long list takes new rows less
+            // often, so that it costs the search a small share of its time.
+            NextListTime = now + (std::chrono::steady_clock::now() - now) * ListLayoutShare;
+        }
     }
     if (m_lines->lineCount() != m_shownLines) {
         m_shownLines = m_lines->lineCount();

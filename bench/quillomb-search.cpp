@@ -151,7 +151,11 @@ int main(int argc, char *argv[])
                 while (!bytes.isEmpty()) {
                     const QByteArrayView slice = bytes.first(std::min<qsizetype>(bytes.size(), 1 << 20));
                     bytes = bytes.sliced(slice.size());
-                    const QByteArray out = text ? slice.toByteArray() : platform::ansi::decode(slice).toUtf8();
+                    if (text) {
+                        std::fwrite(slice.data(), 1, size_t(slice.size()), stdout);
+                        continue;
+                    }
+                    const QByteArray out = platform::ansi::decode(slice).toUtf8();
                     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
                 }
                 std::fputc('\n', stdout);

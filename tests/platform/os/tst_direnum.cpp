@@ -1,3 +1,4 @@
+#include "openfds.h"
 #include "platform/os/direnum.h"
 #include "platform/os/folderhandle.h"
 #include "platform/os/fsinfo.h"
@@ -38,17 +39,6 @@ private:
 };
 
 namespace {
-
-int openFds()
-{
-    DIR *d = ::opendir("/proc/self/fd");
-    int n = 0;
-    while (d && ::readdir(d))
-        ++n;
-    if (d)
-        ::closedir(d);
-    return n;
-}
 
 void touch(const QByteArray &name)
 {
