@@ -7,6 +7,7 @@
 #include "platform/os/fsinfo.h"
 #include "platform/os/nativename.h"
 #include "platform/os/pathdelim.h"
+#include "platform/os/steadyclock.h"
 #include "platform/widgets/linesview.h"
 
 #include <QComboBox>
@@ -216,7 +217,7 @@ void TForm1::SearchFolder(const QString &Dir, const platform::FolderHandle &Fold
 
 bool TForm1::WalkPump(const QString &Dir)
 {
-    if (std::chrono::steady_clock::now() <= NextPumpTime)
+    if (!platform::steadyClockPassed(NextPumpTime))
         return SearchState >= StateRunning;
     if (WalkedFolderPending)
         ShowWalkedFolder(Dir);
@@ -337,7 +338,7 @@ void TForm1::FlushFinalResults()
 
 bool TForm1::PumpMessages()
 {
-    if (std::chrono::steady_clock::now() > NextPumpTime) {
+    if (platform::steadyClockPassed(NextPumpTime)) {
         FlushResults();
         QCoreApplication::processEvents();
         NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;

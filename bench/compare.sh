@@ -3,7 +3,8 @@
 # cache, and prints one table with every figure and its ratio:
 #
 #   1. big tree, rare phrase, names only: harness -l, rg -il, and the read
-#      floor (every file opened and read once, nothing searched)
+#      floor (every file opened and read once, nothing searched), also with
+#      the shared lock per file that every reader of this program takes
 #   2. big tree, common phrase, with lines: harness, rg -n; peak memory of
 #      both against the bytes of the lines shown
 #   3. Russian Windows-1251 tree, names only: harness -l, rg -E windows-1251;
@@ -14,7 +15,9 @@
 #
 # Each row's commands run side by side in one hyperfine run, their output
 # read through a pipe (ripgrep stops at the first match when it sees
-# /dev/null). Before timing, the harness must find the same files as ripgrep
+# /dev/null), all on one processor: the cores of a shared machine can differ
+# by a quarter in speed, and a command that lands on the slower one more often
+# would skew the ratio. Before timing, the harness must find the same files as ripgrep
 # and grep; differences are counted and printed.
 #
 #   bench/compare.sh [HARNESS]
@@ -27,6 +30,8 @@
 #                once into BENCH_DATA)
 #   BENCH_DATA   where generated data lives (default /work/bench-data)
 #   RUNS         timed runs per command (default 5; the empty folder 4x that)
+#   PIN          the processor every timed command runs on (default 0; empty
+#                lets the system choose)
 #   RARE_PHRASE, COMMON_PHRASE, RU_PHRASE   (heisenbug, return, таблица)
 #   RU_FILES, RU_LINES   size of the Windows-1251 tree (3000, 300)
 #   BIG_LINES    lines of the one big file, 100 bytes each (3000000: 300 MB)
@@ -47,11 +52,13 @@ ru_lines=${RU_LINES:-300}
 big_lines=${BIG_LINES:-3000000}
 line_bytes=${LINE_BYTES:-1073741824}
 runs=${RUNS:-5}
+pin=${PIN-0}
 
 [ -x "$harness" ] || { echo "no harness at $harness: build the project first" >&2; exit 1; }
 for n in "$runs" "$ru_files" "$ru_lines" "$big_lines" "$line_bytes"; do
     [[ "$n" =~ ^[1-9][0-9]*$ ]] || { echo "not a positive number: $n" >&2; exit 2; }
 done
+[ -z "$pin" ] || [[ "$pin" =~ ^[0-9]+$ ]] || { echo "not a processor number: $pin" >&2; exit 2; }
 
 need=()
 pkgs=(hyperfine ripgrep time)
@@ -131,7 +138,7 @@ echo "Windows-1251 tree: $rutree ($(find "$rutree" -type f -name '*.txt' | wc -l
 echo "big file: $big ($big_lines lines, $(du -h "$big" | cut -f1))"
 echo "harness: $harness"
 if [ "$have_floor" -eq 1 ]; then echo "read floor: $floor"; else echo "read floor: none at $floor, its column is skipped"; fi
-echo "$(nproc) cores; hyperfine $(hyperfine --version | cut -d' ' -f2); $(rg --version | sed -n 1p); $(grep --version | head -n1)"
+echo "$(nproc) cores${pin:+, every timed command on processor $pin}; hyperfine $(hyperfine --version | cut -d' ' -f2); $(rg --version | sed -n 1p); $(grep --version | head -n1)"
 echo
 
 rg_=(rg -j1 --no-ignore --hidden -F)
@@ -174,7 +181,7 @@ bench() {
     json="$out/$(printf '%s' "$row" | tr -c 'A-Za-z0-9' _).json"
     local args=()
     while [ $# -gt 0 ]; do
-        args+=(-n "$1" "$2")
+        args+=(-n "$1" "${pinned:+$pinned }$2")
         shift 2
     done
     hyperfine -N --output=pipe --warmup 2 --runs "${BENCH_RUNS:-$runs}" -i --style basic \
@@ -201,8 +208,11 @@ peak() {
     printf '%s\t%s\t%s\t%s\n' "$row" "$name" "$kb" "$wall" >>"$out/peak.tsv"
 }
 
+pinned=
+[ -z "$pin" ] || pinned="taskset -c $pin"
+
 floor_args=()
-[ "$have_floor" -eq 0 ] || floor_args=(read-floor "'$floor' '$tree'")
+[ "$have_floor" -eq 0 ] || floor_args=(read-floor "'$floor' '$tree'" read-floor+lock "'$floor' --lock '$tree'")
 bench "1 rare '$rare', names" \
     quillomb "'$harness' -l '$tree' * '$rare'" \
     rg "rg -il -F -j1 --no-ignore --hidden -- '$rare' '$tree'" \

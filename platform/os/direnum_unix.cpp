@@ -3,6 +3,7 @@
 #include "platform/os/nativename.h"
 #include "platform/os/posixio.h"
 
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -59,8 +60,11 @@ struct DirEnum::Impl
     void fill(const struct dirent64 *de, DirEntry &e) const
     {
         const char *raw = de->d_name;
-        e.Native = QByteArray(raw);
-        e.Name = fromNativeName(e.Native);
+        // In place: most entries of a walk are only looked at, not kept.
+        const auto rawLength = qsizetype(std::strlen(raw));
+        e.Native.resize(rawLength);
+        std::memcpy(e.Native.data(), raw, size_t(rawLength));
+        fromNativeName(e.Native, e.Name);
         e.Attr = 0;
         e.Id = FolderId();
         const bool dots = e.Native == "." || e.Native == "..";

@@ -46,6 +46,18 @@ int validSequence(const unsigned char *p, qsizetype left, char32_t &cp)
 
 } // namespace
 
+void fromNativeName(QByteArrayView bytes, QString &out)
+{
+    if (!std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out = fromNativeName(bytes);
+        return;
+    }
+    out.resize(bytes.size());
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(char16_t(static_cast<unsigned char>(bytes[i])));
+}
+
 QString fromNativeName(QByteArrayView bytes)
 {
     // Most names are ASCII, which converts in one pass.

@@ -9,6 +9,9 @@
 namespace platform {
 
 QString fromNativeName(QByteArrayView bytes);
+// The same into out, reusing its storage where it can: a listing fills one
+// entry again and again.
+void fromNativeName(QByteArrayView bytes, QString &out);
 QByteArray toNativeName(QStringView name);
 
 // For display: escaped bytes shown as U+FFFD so a person can read the rest.

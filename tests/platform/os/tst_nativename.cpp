@@ -17,6 +17,8 @@ void tst_NativeName::decode_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("ascii") << QByteArray("Makefile.am") << QStringLiteral("Makefile.am");
     QTest::newRow("utf8") << QByteArray("Папка") << QStringLiteral("Папка");
     QTest::newRow("latin1 byte") << QByteArray("a\xE9z") << (QStringLiteral("a") + QChar(0xDCE9) + QStringLiteral("z"));
     QTest::newRow("truncated sequence") << QByteArray("\xD0") << QString(QChar(0xDCD0));
@@ -32,6 +34,16 @@ void tst_NativeName::decode()
     QFETCH(QString, name);
     QCOMPARE(platform::fromNativeName(bytes), name);
     QCOMPARE(platform::toNativeName(name), bytes);
+
+    // Into a string used before: longer, and shared with a copy kept
+    // elsewhere, which must not change.
+    QString reused = QStringLiteral("a much longer name than any row");
+    const QString kept = reused;
+    platform::fromNativeName(bytes, reused);
+    QCOMPARE(reused, name);
+    QCOMPARE(kept, QStringLiteral("a much longer name than any row"));
+    platform::fromNativeName(bytes, reused);
+    QCOMPARE(reused, name);
 }
 
 void tst_NativeName::randomBytesRoundTrip()
