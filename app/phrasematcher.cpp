@@ -123,6 +123,22 @@ bool PhraseMatcher::matchFile(const QByteArray &nativeName, const ByteSink &sink
     return !m_reader.failed();
 }
 
+bool PhraseMatcher::matchPrepared(const platform::FileBatch::File &file, const ByteSink &sink,
+                                  const BlockHook &afterBlock, const std::function<void(int fd)> &close)
+{
+    m_reader.openPrepared(file.fd, file.size, file.block, file.got);
+    struct Closer
+    {
+        platform::BlockReader &reader;
+        const std::function<void(int)> &close;
+        ~Closer() { close(reader.release()); }
+    } closer{m_reader, close};
+    if (!m_canMatch)
+        return true;
+    scanFile(sink, afterBlock);
+    return !m_reader.failed();
+}
+
 QByteArray PhraseMatcher::readLineAgain(qint64 startBlock, qint64 startIndex, qint64 endBlock, qint64 endIndex)
 {
     QByteArray line;

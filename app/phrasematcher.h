@@ -2,6 +2,7 @@
 
 #include "app/foldedfinder.h"
 #include "platform/os/blockreader.h"
+#include "platform/os/filebatch.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -46,6 +47,10 @@ public:
     // out to be a folder or a device.
     bool matchFile(const QByteArray &nativeName, const LineSink &sink);
     bool matchFile(const QByteArray &nativeName, const ByteSink &sink, const BlockHook &afterBlock);
+    // The same for a file already opened and locked (and perhaps begun) by a
+    // batch; the descriptor goes to close when the file is done.
+    bool matchPrepared(const platform::FileBatch::File &file, const ByteSink &sink, const BlockHook &afterBlock,
+                       const std::function<void(int fd)> &close);
 
     // Byte to lower-cased byte, derived from QString::toLower of each code.
     static const std::array<unsigned char, 256> &lowerTable();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -18,6 +19,7 @@ class QPushButton;
 class PhraseMatcher;
 namespace platform {
 struct DirEntry;
+class FileBatch;
 class FolderHandle;
 } // namespace platform
 
@@ -111,6 +113,9 @@ public:
     // Test seam: called with a sub-folder's full name after it was listed
     // and just before it is entered.
     std::function<void(const QString &)> EnterFolderProbe;
+    // Test seam: false reads every file on its own, as where the kernel
+    // offers no way to open and read a run of files together.
+    bool ReadFilesInRuns = true;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -135,7 +140,8 @@ private:
     // running search's matcher.
     void FlushResults(SearchStep step = SearchStep::Flush);
     void FlushFinalResults();
-    void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName);
+    // Batched is the file's place in the run last loaded, or -1.
+    void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName, int Batched);
     // The current folder's files, with its sub-folders collected for the walk.
     void SearchFolder(const QString &Dir, const platform::FolderHandle &Folder, QList<platform::DirEntry> &SubFolders);
     // PumpMessages for the walk: the folder entered last reaches the status
@@ -151,4 +157,15 @@ private:
     std::unique_ptr<FoundLines> m_lines;
     qsizetype m_shownLines = 0;
     PhraseMatcher *Matcher = nullptr;
+    platform::FileBatch *Batch = nullptr;
+    // The entries of the folder being searched that match the mask, gathered
+    // until a run of files is opened and read together; kept from run to run
+    // so their names reuse their storage.
+    struct RunEntry
+    {
+        QString Name;
+        QByteArray Native;
+        bool File = false;
+    };
+    std::vector<RunEntry> m_run;
 };

@@ -3,6 +3,7 @@
 #include "app/unit1.h"
 
 #include "platform/os/direnum.h"
+#include "platform/os/filebatch.h"
 #include "platform/os/folderhandle.h"
 #include "platform/os/fsinfo.h"
 #include "platform/os/nativename.h"
@@ -17,7 +18,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+#include <array>
 #include <exception>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -32,6 +37,10 @@ constexpr int ListLayoutShare = 20;
 // How many folders on the walk's path keep a handle open for the way back,
 // besides the start folder; one above them is opened again from its child.
 constexpr std::size_t HeldFolders = 16;
+
+// A run of a folder's entries ends at a batch of files or at this many
+// entries, so that the pumps of other entries do not wait long.
+constexpr std::size_t MaxRunEntries = 64;
 
 // One folder on the walk's path: only its sub-folders still to walk and how
 // to get back to it, never its full name.
@@ -91,9 +100,17 @@ void TForm1::Button2Click()
         NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;
         PhraseMatcher matcher(SearchPhrase);
         Matcher = &matcher;
+        std::optional<platform::FileBatch> batch;
+        if (ReadFilesInRuns) {
+            batch.emplace();
+            if (batch->isAvailable())
+                Batch = &*batch;
+        }
         SystemFile(SearchDir);
+        Batch = nullptr;
         Matcher = nullptr;
     } catch (const std::exception &) {
+        Batch = nullptr;
         Matcher = nullptr;
         SearchState = StateFailed;
     }
@@ -197,10 +214,32 @@ void TForm1::SearchFolder(const QString &Dir, const platform::FolderHandle &Fold
     WalkPump(Dir);
     // One enumeration serves both passes: the files matching the mask in
     // order, and the sub-folders collected for afterwards, so that no folder
-    // stays open while its sub-folders are walked.
+    // stays open while its sub-folders are walked. The entries matching the
+    // mask are gathered into runs: a run's files are opened and begin to be
+    // read together, then each entry is taken in order as on its own.
+    std::size_t runLength = 0;
+    int runFiles = 0;
+    std::array<const char *, platform::FileBatch::Capacity> names{};
+    auto searchRun = [&] {
+        const bool batched = Batch && runFiles > 1 && Matcher->canMatch();
+        if (batched)
+            Batch->load(Folder.descriptor(), std::span(names.data(), std::size_t(runFiles)));
+        int file = 0;
+        bool going = true;
+        for (std::size_t i = 0; i < runLength && going; ++i) {
+            const RunEntry &r = m_run[i];
+            if (r.File)
+                SearchFile(Dir, r.Name, r.Native, batched ? file++ : -1);
+            going = WalkPump(Dir);
+        }
+        runLength = 0;
+        runFiles = 0;
+        return going;
+    };
     platform::DirEnum entries;
     platform::DirEntry e;
-    for (bool more = entries.findFirst(Folder, QStringLiteral("*"), e, platform::DirEnum::FolderIds); more;
+    bool going = true;
+    for (bool more = entries.findFirst(Folder, QStringLiteral("*"), e, platform::DirEnum::FolderIds); more && going;
          more = entries.findNext(e)) {
         const bool folder = Lumvar->F->Directory(e.Attr);
         // Links to folders are not followed: a cycle would never end.
@@ -208,11 +247,28 @@ void TForm1::SearchFolder(const QString &Dir, const platform::FolderHandle &Fold
             SubFolders.append(e);
         if (!platform::matchesMask(e.Name, SearchMask))
             continue;
-        if (e.Kind == platform::EntryKind::Regular)
-            SearchFile(Dir, e.Name, e.Native);
-        if (!WalkPump(Dir))
-            break;
+        if (runLength == m_run.size())
+            m_run.emplace_back();
+        RunEntry &r = m_run[runLength++];
+        r.File = e.Kind == platform::EntryKind::Regular;
+        if (r.File) {
+            // Copied into the entry's own storage, which the next run reuses.
+            r.Name.resize(e.Name.size());
+            std::copy(e.Name.cbegin(), e.Name.cend(), r.Name.begin());
+            r.Native.resize(e.Native.size());
+            std::copy(e.Native.cbegin(), e.Native.cend(), r.Native.begin());
+            names[std::size_t(runFiles++)] = r.Native.constData();
+        }
+        // Other entries count too: their pumps wait for the run.
+        if (runFiles == platform::FileBatch::Capacity || runLength == MaxRunEntries)
+            going = searchRun();
     }
+    if (going)
+        searchRun();
+    // What is done with is closed before the walk moves on: it may stop in a
+    // notice, and a writer waiting for one of these files must not wait on it.
+    if (Batch)
+        Batch->clear();
 }
 
 bool TForm1::WalkPump(const QString &Dir)
@@ -241,7 +297,7 @@ QStringList TFileInfo::A() const
     return out;
 }
 
-void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName)
+void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName, int Batched)
 {
     if (!Matcher->canMatch())
         return;
@@ -258,28 +314,31 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
         const QString &name;
         bool listed = false;
     } file{Dir, Name};
-    // The current folder is Dir, so the bare name opens the file however
-    // long the full name is.
-    Matcher->matchFile(
-        NativeName,
-        [this, &file](QByteArrayView line) {
-            if (SearchStepProbe)
-                SearchStepProbe(SearchStep::Hit);
-            if (!file.listed) {
-                // In this order, memory running out at any step leaves
-                // nothing that the final flush cannot take back.
-                FoundFiles.append(TFileInfo{file.dir + file.name, m_lines.get(), m_lines->lineCount() + 1, 0});
-                // Escaped line breaks: no name can pass for a matching line.
-                const QString shown = ShownName(FoundFiles.last().F);
-                m_lines->appendText(shown);
-                PendingList.append(shown);
-                file.listed = true;
-            }
-            m_lines->appendBytes(line);
-            ++FoundFiles.last().Count;
-            return PumpMessages();
-        },
-        pump);
+    const auto onLine = [this, &file](QByteArrayView line) {
+        if (SearchStepProbe)
+            SearchStepProbe(SearchStep::Hit);
+        if (!file.listed) {
+            // In this order, memory running out at any step leaves
+            // nothing that the final flush cannot take back.
+            FoundFiles.append(TFileInfo{file.dir + file.name, m_lines.get(), m_lines->lineCount() + 1, 0});
+            // Escaped line breaks: no name can pass for a matching line.
+            const QString shown = ShownName(FoundFiles.last().F);
+            m_lines->appendText(shown);
+            PendingList.append(shown);
+            file.listed = true;
+        }
+        m_lines->appendBytes(line);
+        ++FoundFiles.last().Count;
+        return PumpMessages();
+    };
+    const platform::FileBatch::File prepared = Batched >= 0 ? Batch->take(Batched) : platform::FileBatch::File();
+    if (prepared.fd >= 0)
+        Matcher->matchPrepared(prepared, onLine, pump, [this](int fd) { Batch->closeLater(fd); });
+    else
+        // Not prepared (gone, locked, not at hand, or no batch): on its own,
+        // with the usual retries. The current folder is Dir, so the bare name
+        // opens the file however long the full name is.
+        Matcher->matchFile(NativeName, onLine, pump);
     if (file.listed)
         m_lines->appendText(QStringView());
 }
@@ -339,6 +398,9 @@ void TForm1::FlushFinalResults()
 bool TForm1::PumpMessages()
 {
     if (platform::steadyClockPassed(NextPumpTime)) {
+        // Files done with are closed before handlers run: their locks end.
+        if (Batch)
+            Batch->flush();
         FlushResults();
         QCoreApplication::processEvents();
         NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;

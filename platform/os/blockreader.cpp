@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -33,6 +34,7 @@ BlockReader::BlockReader()
 
 bool BlockReader::open(const QString &name)
 {
+    m_first = nullptr;
     m_at = 0;
     m_done = false;
     m_failed = false;
@@ -41,23 +43,41 @@ bool BlockReader::open(const QString &name)
 
 bool BlockReader::openListed(const QByteArray &nativeName)
 {
+    m_first = nullptr;
     m_at = 0;
     m_done = false;
     m_failed = false;
     return retryWhileLocked([&] { return m_file.openListed(nativeName); }) == OpenStatus::Ok;
 }
 
+void BlockReader::openPrepared(int fd, qint64 size, const char *firstBlock, qint64 firstGot)
+{
+    m_at = 0;
+    m_done = false;
+    m_failed = false;
+    m_first = firstGot >= 0 ? firstBlock : nullptr;
+    m_firstGot = firstGot;
+    m_file.adopt(fd, size);
+}
+
 bool BlockReader::next(Block &block)
 {
     if (m_done)
         return false;
-    const qint64 got = m_file.read(m_buffer.data(), TextBlockSize);
+    const char *data = m_buffer.data();
+    qint64 got = 0;
+    if (m_first) {
+        data = std::exchange(m_first, nullptr);
+        got = m_firstGot;
+    } else {
+        got = m_file.read(m_buffer.data(), TextBlockSize);
+    }
     if (got <= 0) {
         m_done = true;
         m_failed = got < 0;
         return false;
     }
-    block.kept = QByteArrayView(m_buffer.data(), bytesBeforeZero(m_buffer.data(), got));
+    block.kept = QByteArrayView(data, bytesBeforeZero(data, got));
     block.offset = m_at;
     block.got = got;
     m_at += got;

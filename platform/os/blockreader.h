@@ -39,6 +39,17 @@ public:
     bool open(const QString &name);
     // For a name in the file system's bytes just listed as a regular file.
     bool openListed(const QByteArray &nativeName);
+    // Takes over a file opened and locked as openListed() does, found to be
+    // a regular file of the given size, whose first block, if firstGot is
+    // not negative, was already read into firstBlock (which must stay valid
+    // until that block has been given out).
+    void openPrepared(int fd, qint64 size, const char *firstBlock, qint64 firstGot);
+    // Gives up the file's descriptor without closing it.
+    int release()
+    {
+        m_first = nullptr;
+        return m_file.release();
+    }
 
     // The next block; false at the end (or on a read error).
     bool next(Block &block);
@@ -46,7 +57,11 @@ public:
     // block stays valid; the reading position is left alone.
     bool blockAt(qint64 offset, Block &block);
 
-    void close() { m_file.close(); }
+    void close()
+    {
+        m_first = nullptr;
+        m_file.close();
+    }
     // Whether reading ended on an error rather than at the end: a name only
     // listed may turn out to be a folder or a device.
     bool failed() const { return m_failed; }
@@ -55,6 +70,8 @@ private:
     FileReader m_file;
     std::vector<char> m_buffer;
     std::vector<char> m_again;
+    const char *m_first = nullptr; // a block read before, still to give out
+    qint64 m_firstGot = 0;
     qint64 m_at = 0;
     bool m_done = false;
     bool m_failed = false;

@@ -31,6 +31,11 @@ public:
     // a read first fills the buffer; a read that falls short before then is
     // the file's end.
     OpenStatus openListed(const QByteArray &nativeName);
+    // Takes over a descriptor opened and locked as openListed() does, of a
+    // file already found to be a regular file of the given size.
+    void adopt(int fd, qint64 size);
+    // Gives up the descriptor without closing it.
+    int release();
     // Bytes read, 0 at the end, -1 on an error (or when a file only listed
     // turns out not to be a regular file).
     qint64 read(char *buffer, qint64 max);

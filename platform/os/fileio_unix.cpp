@@ -205,6 +205,23 @@ OpenStatus FileReader::openChecked(const char *n, bool checkNow)
     return OpenStatus::Ok;
 }
 
+void FileReader::adopt(int fd, qint64 size)
+{
+    close();
+    m_fd = fd;
+    m_size = size;
+    m_checked = true;
+}
+
+int FileReader::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    m_size = -1;
+    m_checked = false;
+    return fd;
+}
+
 bool FileReader::checkRegular()
 {
     struct stat st;

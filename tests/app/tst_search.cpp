@@ -1,6 +1,7 @@
 #include "app/foundlines.h"
 #include "app/unit1.h"
 #include "modalwatcher.h"
+#include "openfds.h"
 #include "platform/os/ansi.h"
 #include "platform/os/nativename.h"
 #include "platform/widgets/fixedrowdelegate.h"
@@ -29,6 +30,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void letterCase_data();
     void letterCase();
     void threeMatchingLines();
+    void sameFindingsInRunsOrAlone();
     void walkOrderIsDepthFirst();
     void hiddenSubFolderSearched();
     void stopDuringSearch();
@@ -264,6 +267,62 @@ void tst_Search::threeMatchingLines()
     // The history file now records the search.
     const QByteArray history = readBytes(fx->path(QStringLiteral("Список папок.ini")));
     QVERIFY(history.startsWith("*\r\nword\r\n" + QFile::encodeName(root()) + "a/\r\n"));
+}
+
+// A folder of more files than one run holds, beside files whose hits lie
+// past the first block, across it or after a zero byte, a link, a FIFO and
+// a file a writer holds for a moment: the same files and lines in the same
+// order whether files are read in runs or each on its own, and nothing left
+// open.
+void tst_Search::sameFindingsInRunsOrAlone()
+{
+    const QString many = root() + "many/";
+    for (int i = 0; i < 40; ++i) {
+        const QString name = many + QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        put(name, i % 3 == 0 ? "line " + QByteArray::number(i) + "\nHit " + QByteArray::number(i) + "\n" : "nothing\n");
+    }
+    QByteArray big(100000, 'x');
+    big.replace(70000, 8, "\nhit 7\n\n");
+    put(root() + "big.txt", big);
+    QByteArray span(70000, 'y');
+    span.replace(61436, 8, "\nab hit\n");
+    put(root() + "span.txt", span);
+    put(root() + "zero.txt", QByteArray("hit before\n\0hit after\n", 22));
+    put(root() + "target.txt", "linked hit\n");
+    QVERIFY(::symlink("target.txt", QFile::encodeName(root() + "link.txt").constData()) == 0);
+    QVERIFY(::mkfifo(QFile::encodeName(root() + "fifo").constData(), 0644) == 0);
+    put(root() + "held.txt", "held hit\n");
+
+    QStringList results[2];
+    for (const bool inRuns : {true, false}) {
+        TForm1 form;
+        form.ReadFilesInRuns = inRuns;
+        const int fdsBefore = openFds();
+        const int writer = ::open(QFile::encodeName(root() + "held.txt").constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(writer >= 0 && ::flock(writer, LOCK_EX) == 0);
+        // Let go while the search waits for it.
+        std::thread release([writer] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::close(writer);
+        });
+        search(form, tree->path(), "*", "hit");
+        release.join();
+        QCOMPARE(form.StatusBar1->text(), Done);
+        QCOMPARE(openFds(), fdsBefore);
+        QStringList &out = results[inRuns ? 0 : 1];
+        QStringList lines;
+        for (const TFileInfo &f : form.FoundFiles) {
+            out.append(f.F);
+            out.append(f.A());
+            lines.append(f.A());
+        }
+        QCOMPARE(form.FoundFiles.size(), 14 + 6);
+        for (const char *line : {"hit 7", "ab hit", "hit before", "linked hit", "held hit", "Hit 0", "Hit 39"})
+            QVERIFY2(lines.contains(QString::fromLatin1(line)), line);
+        QVERIFY(!lines.contains(QStringLiteral("hit after")));
+        QCOMPARE(lines.size(), 14 + 6);
+    }
+    QCOMPARE(results[0], results[1]);
 }
 
 void tst_Search::walkOrderIsDepthFirst()

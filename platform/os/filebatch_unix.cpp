@@ -1,0 +1,308 @@
+#include "platform/os/filebatch.h"
+
+#include "platform/os/blockreader.h"
+#include "platform/os/posixio.h"
+
+#include <liburing.h>
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// What a completion belongs to, in the upper bits of its user data; the
+// file's place in the run in the lower ones.
+constexpr quint64 OpenTag = 1ull << 32;
+constexpr quint64 ReadTag = 2ull << 32;
+constexpr quint64 CloseTag = 3ull << 32;
+constexpr quint64 StatTag = 4ull << 32;
+constexpr quint64 IndexBits = 0xFFFFFFFFull;
+
+// Room for a run's opens and the closes of the run before.
+constexpr unsigned RingEntries = 4 * FileBatch::Capacity;
+
+} // namespace
+
+struct FileBatch::Impl
+{
+    io_uring ring{};
+    bool made = false;   // the ring exists
+    bool broken = false; // it failed: never touched again but to end it
+    bool useful = true;  // the kernel can open from its cache alone
+    bool skipCloseCompletions = false;
+    open_how how{};
+    std::unique_ptr<char[]> blocks;
+    std::array<File, Capacity> files{};
+    std::array<struct statx, Capacity> stats{};
+    std::array<qint64, Capacity> statResults{};
+    int count = 0;
+    unsigned queued = 0; // entries prepared and not yet submitted
+
+    bool working() const { return made && !broken; }
+    char *blockOf(int i) { return blocks.get() + qsizetype(i) * TextBlockSize; }
+
+    bool submit()
+    {
+        while (queued > 0) {
+            const int r = io_uring_submit(&ring);
+            if (r == -EINTR)
+                continue;
+            if (r < 0) {
+                broken = true;
+                return false;
+            }
+            queued -= std::min(queued, unsigned(r));
+            if (r == 0)
+                queued = 0;
+        }
+        return true;
+    }
+
+    io_uring_sqe *entry()
+    {
+        io_uring_sqe *e = io_uring_get_sqe(&ring);
+        if (!e && submit())
+            e = io_uring_get_sqe(&ring);
+        if (e)
+            ++queued;
+        return e;
+    }
+
+    // Submits and waits until the expected number of completions have been
+    // taken by take(tag, index, result), which says whether it wanted one.
+    // Close completions (failed closes only, where the kernel can leave out
+    // the others) are dropped. False when the ring failed.
+    template<typename Take> bool complete(int expected, Take take)
+    {
+        if (!submit())
+            return false;
+        while (expected > 0) {
+            io_uring_cqe *c = nullptr;
+            const int r = io_uring_wait_cqe(&ring, &c);
+            if (r == -EINTR)
+                continue;
+            if (r < 0 || !c) {
+                broken = true;
+                return false;
+            }
+            const quint64 data = io_uring_cqe_get_data64(c);
+            const int res = c->res;
+            io_uring_cqe_seen(&ring, c);
+            const auto i = std::size_t(data & IndexBits);
+            if (i < std::size_t(count) && take(data & ~IndexBits, i, res))
+                --expected;
+        }
+        dropCompletions();
+        return true;
+    }
+
+    void dropCompletions()
+    {
+        io_uring_cqe *c = nullptr;
+        while (io_uring_peek_cqe(&ring, &c) == 0 && c)
+            io_uring_cqe_seen(&ring, c);
+    }
+
+    void closeLater(int fd)
+    {
+        if (fd < 0)
+            return;
+        io_uring_sqe *e = working() ? entry() : nullptr;
+        if (!e) {
+            closeOnce(fd);
+            return;
+        }
+        io_uring_prep_close(e, fd);
+        io_uring_sqe_set_data64(e, CloseTag);
+        if (skipCloseCompletions)
+            io_uring_sqe_set_flags(e, IOSQE_CQE_SKIP_SUCCESS);
+    }
+
+    void closeUntaken()
+    {
+        for (int i = 0; i < count; ++i)
+            closeLater(std::exchange(files[size_t(i)], File()).fd);
+        count = 0;
+    }
+
+    // After the ring failed every file goes the ordinary way. One whose
+    // opening or reading may still be in flight is left open rather than
+    // closed under the kernel.
+    void abandon()
+    {
+        files.fill(File());
+        count = 0;
+    }
+};
+
+FileBatch::FileBatch()
+    : d(std::make_unique<Impl>())
+{
+    io_uring_params p{};
+    if (io_uring_queue_init_params(RingEntries, &d->ring, &p) != 0)
+        return;
+    d->made = true;
+    d->skipCloseCompletions = (p.features & IORING_FEAT_CQE_SKIP) != 0;
+    d->how.flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    d->how.resolve = RESOLVE_CACHED;
+    d->blocks = std::make_unique_for_overwrite<char[]>(size_t(Capacity * TextBlockSize));
+}
+
+FileBatch::~FileBatch()
+{
+    if (!d->made)
+        return;
+    if (d->working()) {
+        clear();
+    } else {
+        // A read may still land in the blocks while the ring winds down.
+        (void)d->blocks.release();
+    }
+    io_uring_queue_exit(&d->ring);
+}
+
+bool FileBatch::isAvailable() const
+{
+    return d->working() && d->useful;
+}
+
+void FileBatch::load(int folder, std::span<const char *const> names)
+{
+    d->closeUntaken();
+    if (!isAvailable())
+        return;
+    const int wanted = int(std::min<size_t>(names.size(), Capacity));
+    for (int i = 0; i < wanted; ++i) {
+        io_uring_sqe *e = d->entry();
+        if (!e)
+            break;
+        // As FileReader::openListed (links followed, no controlling
+        // terminal, never waiting on a FIFO), and only from what the kernel
+        // has cached: a name that needs the disk is left to the ordinary open.
+        io_uring_prep_openat2(e, folder, names[size_t(i)], &d->how);
+        io_uring_sqe_set_data64(e, OpenTag | quint64(i));
+        d->files[size_t(i)] = File();
+        d->files[size_t(i)].got = -EINPROGRESS;
+        d->count = i + 1;
+    }
+    // The closes queued since the last load go in with the opens.
+    const bool opened = d->complete(d->count, [this](quint64 tag, std::size_t i, int res) {
+        if (tag != OpenTag)
+            return false;
+        d->files[i].got = res;
+        return true;
+    });
+    if (!opened) {
+        d->abandon();
+        return;
+    }
+
+    int reads = 0;
+    bool refused = d->count > 0;
+    for (int i = 0; i < d->count; ++i) {
+        File &f = d->files[size_t(i)];
+        refused = refused && f.got == -EINVAL;
+        f.fd = f.got >= 0 ? int(f.got) : -1;
+        f.got = NotRead;
+        if (f.fd < 0)
+            continue;
+        // Locked before anything is read. A file held by a writer goes the
+        // ordinary way, which waits for it; a file system without locks
+        // still allows plain reading.
+        if (flockRetrying(f.fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            d->closeLater(std::exchange(f.fd, -1));
+            continue;
+        }
+        io_uring_sqe *e = d->entry();
+        if (!e)
+            continue;
+        // Without waiting: a read that would wait (a FIFO, a block not in
+        // the page cache) is left to the ordinary read.
+        io_uring_prep_read(e, f.fd, d->blockOf(i), unsigned(TextBlockSize), quint64(-1));
+        e->rw_flags = RWF_NOWAIT;
+        io_uring_sqe_set_data64(e, ReadTag | quint64(i));
+        f.got = -EINPROGRESS;
+        ++reads;
+        // A read that would have waited stops short of the file's end, so
+        // the end is told by the size. The type shows whether the name
+        // was swapped for something else since it was listed.
+        io_uring_sqe *st = d->entry();
+        if (!st)
+            continue;
+        io_uring_prep_statx(st, f.fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_SIZE,
+                            &d->stats[size_t(i)]);
+        io_uring_sqe_set_data64(st, StatTag | quint64(i));
+        d->statResults[size_t(i)] = -EINPROGRESS;
+        ++reads;
+    }
+    const bool read = d->complete(reads, [this](quint64 tag, std::size_t i, int res) {
+        if (tag == ReadTag)
+            d->files[i].got = res;
+        else if (tag == StatTag)
+            d->statResults[i] = res;
+        return tag == ReadTag || tag == StatTag;
+    });
+    if (!read) {
+        d->abandon();
+        return;
+    }
+    for (int i = 0; i < d->count; ++i) {
+        File &f = d->files[size_t(i)];
+        if (f.fd < 0)
+            continue;
+        const struct statx &st = d->stats[size_t(i)];
+        if (d->statResults[size_t(i)] != 0 || !(st.stx_mask & STATX_TYPE) || !S_ISREG(st.stx_mode)
+            || !(st.stx_mask & STATX_SIZE) || f.got == -EINPROGRESS) {
+            // Not known to be a regular file: the ordinary way, from the start.
+            d->closeLater(std::exchange(f.fd, -1));
+            f.got = NotRead;
+            continue;
+        }
+        f.size = qint64(st.stx_size);
+        if (f.got >= 0)
+            f.block = d->blockOf(i);
+        else
+            f.got = NotRead; // nothing consumed: the ordinary read starts at the start
+    }
+    // A kernel that cannot open from its cache alone refuses every name.
+    if (refused)
+        d->useful = false;
+}
+
+FileBatch::File FileBatch::take(int i)
+{
+    if (i < 0 || i >= d->count)
+        return File();
+    return std::exchange(d->files[size_t(i)], File());
+}
+
+void FileBatch::closeLater(int fd)
+{
+    d->closeLater(fd);
+}
+
+void FileBatch::flush()
+{
+    if (!d->working())
+        return;
+    d->submit();
+    d->dropCompletions();
+}
+
+void FileBatch::clear()
+{
+    if (!d->working())
+        return;
+    d->closeUntaken();
+    flush();
+}
+
+} // namespace platform

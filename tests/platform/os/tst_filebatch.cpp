@@ -1,0 +1,243 @@
+#include "openfds.h"
+#include "platform/os/blockreader.h"
+#include "platform/os/filebatch.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+class tst_FileBatch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void regularFilesPrepared_data();
+    void regularFilesPrepared();
+    void othersLeftToTheOrdinaryWay_data();
+    void othersLeftToTheOrdinaryWay();
+    void shortReadIsNotTheEnd();
+    void lockedUntilClosed();
+    void untakenFilesClosed();
+
+private:
+    std::unique_ptr<QTemporaryDir> tmp;
+    int folderFd() const;
+    QByteArray path(const char *name) const { return QFile::encodeName(tmp->path()) + '/' + name; }
+    QByteArray put(const char *name, const QByteArray &bytes) const;
+    // Everything the file holds, its first block taken from the batch.
+    static QByteArray readRest(const platform::FileBatch::File &f);
+};
+
+namespace {
+
+QByteArray pattern(qsizetype size)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        b[i] = char('a' + (i * 7 + i / 61) % 26);
+    return b;
+}
+
+struct Fd
+{
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+void tst_FileBatch::init()
+{
+    tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp->isValid());
+    if (!platform::FileBatch().isAvailable())
+        QSKIP("the kernel offers no submission ring here: the search reads file by file");
+}
+
+int tst_FileBatch::folderFd() const
+{
+    return ::open(QFile::encodeName(tmp->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+QByteArray tst_FileBatch::put(const char *name, const QByteArray &bytes) const
+{
+    QFile f(QString::fromUtf8(path(name)));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", name);
+    return bytes;
+}
+
+QByteArray tst_FileBatch::readRest(const platform::FileBatch::File &f)
+{
+    platform::BlockReader reader;
+    reader.openPrepared(f.fd, f.size, f.block, f.got);
+    QByteArray all;
+    platform::BlockReader::Block b;
+    while (reader.next(b))
+        all.append(b.kept);
+    reader.close();
+    return all;
+}
+
+void tst_FileBatch::regularFilesPrepared_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("empty") << qsizetype(0);
+    QTest::newRow("small") << qsizetype(100);
+    QTest::newRow("one block less a byte") << qsizetype(platform::TextBlockSize - 1);
+    QTest::newRow("exactly one block") << qsizetype(platform::TextBlockSize);
+    QTest::newRow("several blocks") << qsizetype(150000);
+}
+
+// Files just written are in the page cache: each is opened, its size known
+// and its first block read, and reading on gives all it holds.
+void tst_FileBatch::regularFilesPrepared()
+{
+    QFETCH(qsizetype, size);
+    const QByteArray bytes = put("f.txt", pattern(size));
+    put("other.txt", "x");
+    Fd folder{folderFd()};
+    const int before = openFds();
+    {
+        platform::FileBatch batch;
+        const char *names[] = {"f.txt", "other.txt"};
+        batch.load(folder.fd, names);
+        const platform::FileBatch::File f = batch.take(0);
+        QVERIFY(f.fd >= 0);
+        QCOMPARE(f.size, size);
+        QCOMPARE(f.got, std::min<qint64>(size, platform::TextBlockSize));
+        QCOMPARE(QByteArrayView(f.block, f.got), QByteArrayView(bytes).first(f.got));
+        QCOMPARE(readRest(f), bytes);
+        QCOMPARE(batch.take(0).fd, -1); // taken once
+        // Left in the batch: closed with it.
+    }
+    QCOMPARE(openFds(), before);
+}
+
+void tst_FileBatch::othersLeftToTheOrdinaryWay_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("missing") << QByteArray("missing");
+    QTest::newRow("folder") << QByteArray("folder");
+    QTest::newRow("fifo") << QByteArray("fifo");
+    QTest::newRow("link to a device") << QByteArray("device");
+    QTest::newRow("locked by a writer") << QByteArray("locked");
+}
+
+// Whatever the ordinary open and read treat in a way of their own is not
+// prepared: they get it as if there were no batch. A link to a regular file
+// beside it is.
+void tst_FileBatch::othersLeftToTheOrdinaryWay()
+{
+    QFETCH(QByteArray, kind);
+    Fd writer;
+    if (kind == "folder") {
+        QVERIFY(::mkdir(path("x").constData(), 0755) == 0);
+    } else if (kind == "fifo") {
+        QVERIFY(::mkfifo(path("x").constData(), 0644) == 0);
+    } else if (kind == "device") {
+        QVERIFY(::symlink("/dev/zero", path("x").constData()) == 0);
+    } else if (kind == "locked") {
+        put("x", "held\n");
+        writer.fd = ::open(path("x").constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(::flock(writer.fd, LOCK_EX | LOCK_NB) == 0);
+    }
+    const QByteArray bytes = put("target.txt", "linked\n");
+    QVERIFY(::symlink("target.txt", path("link").constData()) == 0);
+    Fd folder{folderFd()};
+    const int before = openFds();
+    {
+        platform::FileBatch batch;
+        const char *names[] = {"x", "link"};
+        batch.load(folder.fd, names);
+        QCOMPARE(batch.take(0).fd, -1);
+        const platform::FileBatch::File link = batch.take(1);
+        QVERIFY(link.fd >= 0);
+        QCOMPARE(readRest(link), bytes);
+    }
+    QCOMPARE(openFds(), before);
+}
+
+// A read that would wait for the disk stops where the cached pages end; the
+// file's size, not the short read, tells where it ends.
+void tst_FileBatch::shortReadIsNotTheEnd()
+{
+    const QByteArray bytes = put("f.txt", pattern(40000));
+    {
+        Fd f{::open(path("f.txt").constData(), O_RDONLY | O_CLOEXEC)};
+        QVERIFY(::fdatasync(f.fd) == 0);
+        QVERIFY(::posix_fadvise(f.fd, 8192, 0, POSIX_FADV_DONTNEED) == 0);
+    }
+    Fd folder{folderFd()};
+    platform::FileBatch batch;
+    const char *names[] = {"f.txt"};
+    batch.load(folder.fd, names);
+    const platform::FileBatch::File f = batch.take(0);
+    QVERIFY(f.fd >= 0);
+    QCOMPARE(f.size, qint64(bytes.size()));
+    if (f.got == bytes.size())
+        qWarning("the pages stayed cached: the short read was not exercised");
+    QCOMPARE(readRest(f), bytes);
+}
+
+// A prepared file is locked shared from its opening until it is closed,
+// also when its closing waits for the batch's next calls.
+void tst_FileBatch::lockedUntilClosed()
+{
+    put("f.txt", "text\n");
+    Fd folder{folderFd()};
+    Fd writer{::open(path("f.txt").constData(), O_RDWR | O_CLOEXEC)};
+    platform::FileBatch batch;
+    const char *names[] = {"f.txt"};
+    batch.load(folder.fd, names);
+    const platform::FileBatch::File f = batch.take(0);
+    QVERIFY(f.fd >= 0);
+    QCOMPARE(::flock(writer.fd, LOCK_EX | LOCK_NB), -1);
+    batch.closeLater(f.fd);
+    QCOMPARE(::flock(writer.fd, LOCK_EX | LOCK_NB), -1);
+    batch.flush();
+    QCOMPARE(::flock(writer.fd, LOCK_EX | LOCK_NB), 0);
+}
+
+// Files loaded and never taken (a search stopped in the middle of a run)
+// are closed by the next load and by clear().
+void tst_FileBatch::untakenFilesClosed()
+{
+    std::vector<QByteArray> files;
+    std::vector<const char *> names;
+    for (int i = 0; i < platform::FileBatch::Capacity + 4; ++i)
+        files.push_back("f" + QByteArray::number(i));
+    for (const QByteArray &n : files) {
+        put(n.constData(), n);
+        names.push_back(n.constData());
+    }
+    Fd folder{folderFd()};
+    platform::FileBatch batch;
+    const int before = openFds();
+    batch.load(folder.fd, names); // the first Capacity of them
+    QCOMPARE(openFds(), before + platform::FileBatch::Capacity);
+    const Fd taken{batch.take(platform::FileBatch::Capacity - 1).fd};
+    QVERIFY(taken.fd >= 0);
+    QCOMPARE(batch.take(platform::FileBatch::Capacity).fd, -1);
+    batch.load(folder.fd, std::span(names).first(2));
+    batch.flush();
+    QCOMPARE(openFds(), before + 2 + 1); // the one taken is the caller's
+    batch.clear();
+    QCOMPARE(openFds(), before + 1);
+}
+
+QTEST_GUILESS_MAIN(tst_FileBatch)
+#include "tst_filebatch.moc"
