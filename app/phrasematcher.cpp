@@ -126,7 +126,8 @@ bool PhraseMatcher::matchFile(const QByteArray &nativeName, const ByteSink &sink
 bool PhraseMatcher::matchPrepared(const platform::FileBatch::File &file, const ByteSink &sink,
                                   const BlockHook &afterBlock, const std::function<void(int fd)> &close)
 {
-    m_reader.openPrepared(file.fd, file.size, file.block, file.got);
+    if (!m_reader.openPrepared(file.fd, file.block, file.got))
+        return false;
     struct Closer
     {
         platform::BlockReader &reader;

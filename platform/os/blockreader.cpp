@@ -50,14 +50,14 @@ bool BlockReader::openListed(const QByteArray &nativeName)
     return retryWhileLocked([&] { return m_file.openListed(nativeName); }) == OpenStatus::Ok;
 }
 
-void BlockReader::openPrepared(int fd, qint64 size, const char *firstBlock, qint64 firstGot)
+bool BlockReader::openPrepared(int fd, const char *firstBlock, qint64 firstGot)
 {
     m_at = 0;
     m_done = false;
     m_failed = false;
     m_first = firstGot >= 0 ? firstBlock : nullptr;
     m_firstGot = firstGot;
-    m_file.adopt(fd, size);
+    return m_file.adopt(fd, firstGot == TextBlockSize);
 }
 
 bool BlockReader::next(Block &block)

@@ -39,11 +39,12 @@ public:
     bool open(const QString &name);
     // For a name in the file system's bytes just listed as a regular file.
     bool openListed(const QByteArray &nativeName);
-    // Takes over a file opened and locked as openListed() does, found to be
-    // a regular file of the given size, whose first block, if firstGot is
-    // not negative, was already read into firstBlock (which must stay valid
-    // until that block has been given out).
-    void openPrepared(int fd, qint64 size, const char *firstBlock, qint64 firstGot);
+    // Takes over a file opened and locked as openListed() does. When
+    // firstGot is not negative, its first block was read into firstBlock
+    // (valid until that block has been given out); a block shorter than
+    // TextBlockSize must be the whole file. False, with the file closed, when
+    // a full first block shows it is no regular file.
+    bool openPrepared(int fd, const char *firstBlock, qint64 firstGot);
     // Gives up the file's descriptor without closing it.
     int release()
     {

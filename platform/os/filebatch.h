@@ -28,9 +28,10 @@ public:
     struct File
     {
         int fd = -1;                 // -1: read this one the ordinary way
-        qint64 size = -1;            // a regular file's, when it was opened
         const char *block = nullptr; // its first block, valid until the next load
-        qint64 got = NotRead;        // bytes the first read gave
+        // Bytes the first read gave: a whole block, or less when that is the
+        // whole file.
+        qint64 got = NotRead;
     };
 
     FileBatch();
@@ -41,10 +42,10 @@ public:
     bool isAvailable() const;
 
     // Opens the names (at most Capacity; relative ones against folder) as
-    // FileReader::openListed does, locks each shared without waiting, reads
-    // its first block and learns its type and size: what was opened is
-    // prepared only if it is a regular file. Files of the last load that were
-    // not taken are closed.
+    // FileReader::openListed does, locks each shared without waiting and
+    // reads its first block. A first read that stops short is kept only when
+    // the file is known to end there (a read that would have waited also
+    // stops short). Files of the last load that were not taken are closed.
     void load(int folder, std::span<const char *const> names);
     // Hands over file i of the last load; its descriptor is the caller's to
     // close, or to give back with closeLater.

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -23,7 +22,7 @@ namespace {
 constexpr quint64 OpenTag = 1ull << 32;
 constexpr quint64 ReadTag = 2ull << 32;
 constexpr quint64 CloseTag = 3ull << 32;
-constexpr quint64 StatTag = 4ull << 32;
+constexpr quint64 EndTag = 4ull << 32;
 constexpr quint64 IndexBits = 0xFFFFFFFFull;
 
 // Room for a run's opens and the closes of the run before.
@@ -41,8 +40,8 @@ struct FileBatch::Impl
     open_how how{};
     std::unique_ptr<char[]> blocks;
     std::array<File, Capacity> files{};
-    std::array<struct statx, Capacity> stats{};
-    std::array<qint64, Capacity> statResults{};
+    std::array<char, Capacity> probes{};
+    std::array<qint64, Capacity> beyond{}; // what a read just past a short first block gave
     int count = 0;
     unsigned queued = 0; // entries prepared and not yet submitted
 
@@ -231,26 +230,41 @@ void FileBatch::load(int folder, std::span<const char *const> names)
         io_uring_sqe_set_data64(e, ReadTag | quint64(i));
         f.got = -EINPROGRESS;
         ++reads;
-        // A read that would have waited stops short of the file's end, so
-        // the end is told by the size. The type shows whether the name
-        // was swapped for something else since it was listed.
-        io_uring_sqe *st = d->entry();
-        if (!st)
-            continue;
-        io_uring_prep_statx(st, f.fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_SIZE,
-                            &d->stats[size_t(i)]);
-        io_uring_sqe_set_data64(st, StatTag | quint64(i));
-        d->statResults[size_t(i)] = -EINPROGRESS;
-        ++reads;
     }
     const bool read = d->complete(reads, [this](quint64 tag, std::size_t i, int res) {
-        if (tag == ReadTag)
-            d->files[i].got = res;
-        else if (tag == StatTag)
-            d->statResults[i] = res;
-        return tag == ReadTag || tag == StatTag;
+        if (tag != ReadTag)
+            return false;
+        d->files[i].got = res;
+        return true;
     });
     if (!read) {
+        d->abandon();
+        return;
+    }
+
+    // A short read may have stopped where the cached pages end: only a read
+    // just past it that finds nothing shows the file ends there.
+    int probes = 0;
+    for (int i = 0; i < d->count; ++i) {
+        File &f = d->files[size_t(i)];
+        d->beyond[size_t(i)] = -EINPROGRESS;
+        if (f.fd < 0 || f.got < 0 || f.got >= TextBlockSize)
+            continue;
+        io_uring_sqe *e = d->entry();
+        if (!e)
+            continue;
+        io_uring_prep_read(e, f.fd, &d->probes[size_t(i)], 1, quint64(f.got));
+        e->rw_flags = RWF_NOWAIT;
+        io_uring_sqe_set_data64(e, EndTag | quint64(i));
+        ++probes;
+    }
+    const bool probed = d->complete(probes, [this](quint64 tag, std::size_t i, int res) {
+        if (tag != EndTag)
+            return false;
+        d->beyond[i] = res;
+        return true;
+    });
+    if (!probed) {
         d->abandon();
         return;
     }
@@ -258,19 +272,16 @@ void FileBatch::load(int folder, std::span<const char *const> names)
         File &f = d->files[size_t(i)];
         if (f.fd < 0)
             continue;
-        const struct statx &st = d->stats[size_t(i)];
-        if (d->statResults[size_t(i)] != 0 || !(st.stx_mask & STATX_TYPE) || !S_ISREG(st.stx_mode)
-            || !(st.stx_mask & STATX_SIZE) || f.got == -EINPROGRESS) {
-            // Not known to be a regular file: the ordinary way, from the start.
+        if (f.got == TextBlockSize || (f.got >= 0 && d->beyond[size_t(i)] == 0)) {
+            f.block = d->blockOf(i);
+        } else if (f.got < 0) {
+            f.got = NotRead; // nothing consumed: the ordinary read starts at the start
+        } else {
+            // Part of the file was read and more may follow: blocks must fall
+            // where the ordinary reads put them, so it starts over that way.
             d->closeLater(std::exchange(f.fd, -1));
             f.got = NotRead;
-            continue;
         }
-        f.size = qint64(st.stx_size);
-        if (f.got >= 0)
-            f.block = d->blockOf(i);
-        else
-            f.got = NotRead; // nothing consumed: the ordinary read starts at the start
     }
     // A kernel that cannot open from its cache alone refuses every name.
     if (refused)

@@ -31,9 +31,11 @@ public:
     // a read first fills the buffer; a read that falls short before then is
     // the file's end.
     OpenStatus openListed(const QByteArray &nativeName);
-    // Takes over a descriptor opened and locked as openListed() does, of a
-    // file already found to be a regular file of the given size.
-    void adopt(int fd, qint64 size);
+    // Takes over a descriptor opened and locked as openListed() does, as if
+    // a first read had been made that filled the buffer (firstFull) or not.
+    // False, with the file closed, when a full first read shows it is no
+    // regular file.
+    bool adopt(int fd, bool firstFull);
     // Gives up the descriptor without closing it.
     int release();
     // Bytes read, 0 at the end, -1 on an error (or when a file only listed

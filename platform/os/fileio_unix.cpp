@@ -205,12 +205,16 @@ OpenStatus FileReader::openChecked(const char *n, bool checkNow)
     return OpenStatus::Ok;
 }
 
-void FileReader::adopt(int fd, qint64 size)
+bool FileReader::adopt(int fd, bool firstFull)
 {
     close();
     m_fd = fd;
-    m_size = size;
-    m_checked = true;
+    // As read() does on its first full buffer.
+    if (firstFull && !checkRegular()) {
+        close();
+        return false;
+    }
+    return true;
 }
 
 int FileReader::release()

@@ -83,7 +83,8 @@ QByteArray tst_FileBatch::put(const char *name, const QByteArray &bytes) const
 QByteArray tst_FileBatch::readRest(const platform::FileBatch::File &f)
 {
     platform::BlockReader reader;
-    reader.openPrepared(f.fd, f.size, f.block, f.got);
+    if (!reader.openPrepared(f.fd, f.block, f.got))
+        return "not a regular file";
     QByteArray all;
     platform::BlockReader::Block b;
     while (reader.next(b))
@@ -117,7 +118,6 @@ void tst_FileBatch::regularFilesPrepared()
         batch.load(folder.fd, names);
         const platform::FileBatch::File f = batch.take(0);
         QVERIFY(f.fd >= 0);
-        QCOMPARE(f.size, size);
         QCOMPARE(f.got, std::min<qint64>(size, platform::TextBlockSize));
         QCOMPARE(QByteArrayView(f.block, f.got), QByteArrayView(bytes).first(f.got));
         QCOMPARE(readRest(f), bytes);
@@ -137,9 +137,12 @@ void tst_FileBatch::othersLeftToTheOrdinaryWay_data()
     QTest::newRow("locked by a writer") << QByteArray("locked");
 }
 
-// Whatever the ordinary open and read treat in a way of their own is not
-// prepared: they get it as if there were no batch. A link to a regular file
-// beside it is.
+// What the ordinary open and read treat in a way of their own comes out of
+// the batch the same: a missing name or a file a writer holds is not
+// prepared at all (the ordinary open finds it gone or waits for it); a
+// folder, a FIFO or a device, when prepared, reads nothing and fails or
+// ends as it would on its own. A link to a regular file beside it is read
+// whole.
 void tst_FileBatch::othersLeftToTheOrdinaryWay()
 {
     QFETCH(QByteArray, kind);
@@ -163,7 +166,22 @@ void tst_FileBatch::othersLeftToTheOrdinaryWay()
         platform::FileBatch batch;
         const char *names[] = {"x", "link"};
         batch.load(folder.fd, names);
-        QCOMPARE(batch.take(0).fd, -1);
+        const platform::FileBatch::File x = batch.take(0);
+        if (kind == "missing" || kind == "locked") {
+            QCOMPARE(x.fd, -1);
+        } else if (x.fd >= 0) { // else the ordinary way takes it from the start
+            QCOMPARE(x.got == platform::FileBatch::NotRead || x.got == platform::TextBlockSize, true);
+            // Read on as the reader would: nothing, and the same end.
+            platform::BlockReader prepared;
+            platform::BlockReader alone;
+            QVERIFY(alone.openListed(path("x")));
+            platform::BlockReader::Block b;
+            const bool opened = prepared.openPrepared(x.fd, x.block, x.got);
+            QCOMPARE(opened && prepared.next(b), false);
+            QCOMPARE(alone.next(b), false);
+            QCOMPARE(!opened || prepared.failed(), alone.failed());
+            prepared.close();
+        }
         const platform::FileBatch::File link = batch.take(1);
         QVERIFY(link.fd >= 0);
         QCOMPARE(readRest(link), bytes);
@@ -171,8 +189,10 @@ void tst_FileBatch::othersLeftToTheOrdinaryWay()
     QCOMPARE(openFds(), before);
 }
 
-// A read that would wait for the disk stops where the cached pages end; the
-// file's size, not the short read, tells where it ends.
+// A read that would wait for the disk stops where the cached pages end. Such
+// a block is not handed out: the ordinary reads must cut the file into the
+// same blocks as always (the zero-byte cut and the re-reading of long lines
+// go by them), so the file goes their way.
 void tst_FileBatch::shortReadIsNotTheEnd()
 {
     const QByteArray bytes = put("f.txt", pattern(40000));
@@ -182,15 +202,17 @@ void tst_FileBatch::shortReadIsNotTheEnd()
         QVERIFY(::posix_fadvise(f.fd, 8192, 0, POSIX_FADV_DONTNEED) == 0);
     }
     Fd folder{folderFd()};
-    platform::FileBatch batch;
-    const char *names[] = {"f.txt"};
-    batch.load(folder.fd, names);
-    const platform::FileBatch::File f = batch.take(0);
-    QVERIFY(f.fd >= 0);
-    QCOMPARE(f.size, qint64(bytes.size()));
-    if (f.got == bytes.size())
-        qWarning("the pages stayed cached: the short read was not exercised");
-    QCOMPARE(readRest(f), bytes);
+    const int before = openFds();
+    {
+        platform::FileBatch batch;
+        const char *names[] = {"f.txt"};
+        batch.load(folder.fd, names);
+        const platform::FileBatch::File f = batch.take(0);
+        if (f.fd >= 0 && f.got == bytes.size())
+            QSKIP("the pages stayed cached: nothing to check");
+        QCOMPARE(f.fd, -1);
+    }
+    QCOMPARE(openFds(), before);
 }
 
 // A prepared file is locked shared from its opening until it is closed,
