@@ -75,11 +75,11 @@ struct FileBatch::Impl
         return e;
     }
 
-    // Submits and waits until the expected number of completions have been
-    // taken by take(tag, index, result), which says whether it wanted one.
-    // Close completions (failed closes only, where the kernel can leave out
-    // the others) are dropped. False when the ring failed.
-    template<typename Take> bool complete(int expected, Take take)
+    // Submits and waits until the expected number of entries tagged with tag
+    // have completed, handing each result to store(index, result). Close
+    // completions (failed closes only, where the kernel can leave out the
+    // others) are dropped. False when the ring failed.
+    template<typename Store> bool complete(int expected, quint64 tag, Store store)
     {
         if (!submit())
             return false;
@@ -96,8 +96,10 @@ struct FileBatch::Impl
             const int res = c->res;
             io_uring_cqe_seen(&ring, c);
             const auto i = std::size_t(data & IndexBits);
-            if (i < std::size_t(count) && take(data & ~IndexBits, i, res))
+            if ((data & ~IndexBits) == tag && i < std::size_t(count)) {
+                store(i, res);
                 --expected;
+            }
         }
         dropCompletions();
         return true;
@@ -193,13 +195,7 @@ void FileBatch::load(int folder, std::span<const char *const> names)
         d->count = i + 1;
     }
     // The closes queued since the last load go in with the opens.
-    const bool opened = d->complete(d->count, [this](quint64 tag, std::size_t i, int res) {
-        if (tag != OpenTag)
-            return false;
-        d->files[i].got = res;
-        return true;
-    });
-    if (!opened) {
+    if (!d->complete(d->count, OpenTag, [this](std::size_t i, int res) { d->files[i].got = res; })) {
         d->abandon();
         return;
     }
@@ -231,13 +227,7 @@ void FileBatch::load(int folder, std::span<const char *const> names)
         f.got = -EINPROGRESS;
         ++reads;
     }
-    const bool read = d->complete(reads, [this](quint64 tag, std::size_t i, int res) {
-        if (tag != ReadTag)
-            return false;
-        d->files[i].got = res;
-        return true;
-    });
-    if (!read) {
+    if (!d->complete(reads, ReadTag, [this](std::size_t i, int res) { d->files[i].got = res; })) {
         d->abandon();
         return;
     }
@@ -258,13 +248,7 @@ void FileBatch::load(int folder, std::span<const char *const> names)
         io_uring_sqe_set_data64(e, EndTag | quint64(i));
         ++probes;
     }
-    const bool probed = d->complete(probes, [this](quint64 tag, std::size_t i, int res) {
-        if (tag != EndTag)
-            return false;
-        d->beyond[i] = res;
-        return true;
-    });
-    if (!probed) {
+    if (!d->complete(probes, EndTag, [this](std::size_t i, int res) { d->beyond[i] = res; })) {
         d->abandon();
         return;
     }
