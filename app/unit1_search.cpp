@@ -18,11 +18,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -252,11 +252,10 @@ void TForm1::SearchFolder(const QString &Dir, const platform::FolderHandle &Fold
         RunEntry &r = m_run[runLength++];
         r.File = e.Kind == platform::EntryKind::Regular;
         if (r.File) {
-            // Copied into the entry's own storage, which the next run reuses.
-            r.Name.resize(e.Name.size());
-            std::copy(e.Name.cbegin(), e.Name.cend(), r.Name.begin());
-            r.Native.resize(e.Native.size());
-            std::copy(e.Native.cbegin(), e.Native.cend(), r.Native.begin());
+            // Swapped, not copied: the listing fills the run entry's old
+            // storage next, so no name costs an allocation.
+            std::swap(r.Name, e.Name);
+            std::swap(r.Native, e.Native);
             names[std::size_t(runFiles++)] = r.Native.constData();
         }
         // Other entries count too: their pumps wait for the run.

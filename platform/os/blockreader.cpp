@@ -32,31 +32,30 @@ BlockReader::BlockReader()
 {
 }
 
-bool BlockReader::open(const QString &name)
+void BlockReader::restart(const char *firstBlock, qint64 firstGot)
 {
-    m_first = nullptr;
+    m_first = firstBlock;
+    m_firstGot = firstGot;
     m_at = 0;
     m_done = false;
     m_failed = false;
+}
+
+bool BlockReader::open(const QString &name)
+{
+    restart();
     return retryWhileLocked([&] { return m_file.open(name); }) == OpenStatus::Ok;
 }
 
 bool BlockReader::openListed(const QByteArray &nativeName)
 {
-    m_first = nullptr;
-    m_at = 0;
-    m_done = false;
-    m_failed = false;
+    restart();
     return retryWhileLocked([&] { return m_file.openListed(nativeName); }) == OpenStatus::Ok;
 }
 
 bool BlockReader::openPrepared(int fd, const char *firstBlock, qint64 firstGot)
 {
-    m_at = 0;
-    m_done = false;
-    m_failed = false;
-    m_first = firstGot >= 0 ? firstBlock : nullptr;
-    m_firstGot = firstGot;
+    restart(firstGot >= 0 ? firstBlock : nullptr, firstGot);
     return m_file.adopt(fd, firstGot == TextBlockSize);
 }
 

@@ -68,6 +68,8 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    void restart(const char *firstBlock = nullptr, qint64 firstGot = 0);
+
     FileReader m_file;
     std::vector<char> m_buffer;
     std::vector<char> m_again;
