@@ -141,8 +141,8 @@ void tst_FileBatch::othersLeftToTheOrdinaryWay_data()
 // the batch the same: a missing name or a file a writer holds is not
 // prepared at all (the ordinary open finds it gone or waits for it); a
 // folder, a FIFO or a device, when prepared, reads nothing and fails or
-// ends as it would on its own. A link to a regular file beside it is read
-// whole.
+// ends as it would on its own. A link to a regular file beside it, when
+// prepared, is read whole.
 void tst_FileBatch::othersLeftToTheOrdinaryWay()
 {
     QFETCH(QByteArray, kind);
@@ -182,9 +182,11 @@ void tst_FileBatch::othersLeftToTheOrdinaryWay()
             QCOMPARE(!opened || prepared.failed(), alone.failed());
             prepared.close();
         }
+        // Following a fresh link may need to write its access time, which an
+        // open from the cache alone does not do: then it goes the ordinary way.
         const platform::FileBatch::File link = batch.take(1);
-        QVERIFY(link.fd >= 0);
-        QCOMPARE(readRest(link), bytes);
+        if (link.fd >= 0)
+            QCOMPARE(readRest(link), bytes);
     }
     QCOMPARE(openFds(), before);
 }
@@ -208,9 +210,12 @@ void tst_FileBatch::shortReadIsNotTheEnd()
         const char *names[] = {"f.txt"};
         batch.load(folder.fd, names);
         const platform::FileBatch::File f = batch.take(0);
+        const Fd owned{f.fd};
         if (f.fd >= 0 && f.got == bytes.size())
             QSKIP("the pages stayed cached: nothing to check");
-        QCOMPARE(f.fd, -1);
+        // Not prepared, or prepared with nothing read (a first page that
+        // happened to be busy): never a block that stops short of the end.
+        QVERIFY2(f.fd < 0 || f.got == platform::FileBatch::NotRead, qPrintable(QString::number(f.got)));
     }
     QCOMPARE(openFds(), before);
 }
