@@ -1,6 +1,6 @@
 // Lists a folder tree the way the library's FileSystem does, for comparing
 // with find: filesystem-list DIR [MASK]. The listing goes to stdout.
-#include "lumvar/core/nfile.h"
+#include "lumvar/files/nfile.h"
 
 #include <QCoreApplication>
 

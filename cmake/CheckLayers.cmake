@@ -3,8 +3,9 @@
 #   platform/os      Qt Core and POSIX only
 #   platform/*       never the library or the program
 #   lumvar/text      nothing of the library above it, no toolkit
-#   lumvar/datetime  text only, never the root header
-#   lumvar/core      files and lists never reach the dialogs
+#   lumvar/datetime  text only, no toolkit
+#   lumvar/files     text and dates only, no toolkit
+#   lumvar/drawing   never the dialogs or the root object
 #   lumvar/*         never the program
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT not set")
@@ -15,10 +16,10 @@ set(gui "<(QtGui|QtWidgets)/|<Q(Widget|Application|GuiApplication|Font|FontMetri
 set(rules
   "platform/os/=>\"(platform/widgets|lumvar|app)/|${gui}"
   "platform/=>\"(lumvar|app)/"
-  "lumvar/text/=>\"(lumvar/(core|datetime|dialogs|system)|platform/widgets|app)/|${gui}"
-  "lumvar/datetime/=>\"(lumvar/(core|dialogs|system)|app)/"
-  "lumvar/core/nfile=>\"(lumvar/dialogs|app)/"
-  "lumvar/core/nstringlist=>\"(lumvar/dialogs|app)/"
+  "lumvar/text/=>\"(lumvar/(core|datetime|files|drawing|dialogs|startup)|platform/widgets|app)/|${gui}"
+  "lumvar/datetime/=>\"(lumvar/(core|files|drawing|dialogs|startup)|platform/widgets|app)/|${gui}"
+  "lumvar/files/=>\"(lumvar/(core|drawing|dialogs|startup)|platform/widgets|app)/|${gui}"
+  "lumvar/drawing/=>\"(lumvar/(core|dialogs|startup)|app)/"
   "lumvar/=>\"app/")
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/platform/*.cpp ${ROOT}/platform/*.h ${ROOT}/lumvar/*.cpp

@@ -2,9 +2,9 @@
 #include "examples/gallery/gallery.h"
 
 #include "lumvar/core/lumvar.h"
-#include "lumvar/core/lumvar_errorlog.h"
-#include "lumvar/core/lumvar_reaction.h"
-#include "lumvar/core/tiniprogram.h"
+#include "lumvar/core/errorlog.h"
+#include "lumvar/core/reaction.h"
+#include "lumvar/files/tiniprogram.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -2,7 +2,7 @@
 #include "examples/gallery/gallery.h"
 
 #include "lumvar/core/lumvar.h"
-#include "lumvar/core/lumvar_system.h"
+#include "lumvar/core/system.h"
 
 #include <limits>
 

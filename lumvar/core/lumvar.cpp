@@ -1,7 +1,7 @@
 #include "lumvar/core/lumvar.h"
 
-#include "lumvar/core/lumvar_lock.h"
-#include "lumvar/core/lumvar_system.h"
+#include "lumvar/core/lock.h"
+#include "lumvar/core/system.h"
 #include "lumvar/dialogs/appforms.h"
 #include "lumvar/dialogs/tauthorbiography.h"
 #include "lumvar/text/notice.h"

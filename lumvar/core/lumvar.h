@@ -1,13 +1,14 @@
 #pragma once
 
-#include "lumvar/core/lumvar_errorlog.h"
-#include "lumvar/core/lumvar_password.h"
-#include "lumvar/core/lumvar_reaction.h"
-#include "lumvar/core/nfile.h"
-#include "lumvar/core/nfileini.h"
-#include "lumvar/core/nstringlist.h"
-#include "lumvar/core/tiniprogram.h"
-#include "lumvar/datetime/ncanvas.h"
+#include "lumvar/core/errorlog.h"
+#include "lumvar/core/password.h"
+#include "lumvar/core/reaction.h"
+#include "lumvar/files/nfile.h"
+#include "lumvar/files/programregistry.h"
+#include "lumvar/files/nfileini.h"
+#include "lumvar/files/nstringlist.h"
+#include "lumvar/files/tiniprogram.h"
+#include "lumvar/drawing/ncanvas.h"
 #include "lumvar/datetime/ndatetime.h"
 #include "lumvar/text/nnumber.h"
 #include "lumvar/text/nradian.h"
@@ -537,10 +538,6 @@ public:
 extern TLumvar *Lumvar;
 
 namespace lumvar {
-
-// The program's key below "\Software\": the executable's name without its
-// extension, so a renamed copy keeps settings of its own.
-QString programKey();
 
 // The library starts by itself when a program's application object is
 // constructed and shuts down when it is destroyed; programs declare nothing.

@@ -62,7 +62,7 @@ quint8 TLumvar::Form01Message(const QString &Caption, const QString &SMS, const 
 {
     const bool hasCheckBox = !CheckBoxCaption.isEmpty();
     if (hasCheckBox) {
-        const quint8 remembered = Form01ButtonValue();
+        const quint8 remembered = lumvar::form01ButtonValue();
         if (remembered > 0)
             return remembered;
     }
@@ -144,7 +144,7 @@ quint8 TLumvar::Form01Message(const QString &Caption, const QString &SMS, const 
     const quint8 answer = result >= 1 && result <= 3 ? quint8(result) : quint8(0);
 
     if (checkBox && checkBox->isChecked())
-        Form01Button(answer);
+        lumvar::setForm01Button(answer);
     return answer;
 }
 

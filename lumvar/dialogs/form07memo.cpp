@@ -138,11 +138,11 @@ public:
         });
 
         const QString key = notepadKey();
-        resize(Lumvar->RegistryReadI(key, WidthName, DefaultWidth),
-               Lumvar->RegistryReadI(key, HeightName, DefaultHeight));
-        const int size = Lumvar->RegistryReadI(key, SizeName, DefaultSize);
+        resize(lumvar::registryReadI(key, WidthName, DefaultWidth),
+               lumvar::registryReadI(key, HeightName, DefaultHeight));
+        const int size = lumvar::registryReadI(key, SizeName, DefaultSize);
         setFontSize(size > 0 ? size : DefaultSize);
-        const bool wrap = Lumvar->RegistryReadS(key, ScrollBarsName, Wrapped) == Wrapped;
+        const bool wrap = lumvar::registryReadS(key, ScrollBarsName, Wrapped) == Wrapped;
         m_wrap->setChecked(wrap);
         applyWrap(wrap);
     }
@@ -171,8 +171,8 @@ protected:
     void closeEvent(QCloseEvent *event) override
     {
         const QString key = notepadKey();
-        Lumvar->RegistryWrite(key, WidthName, width());
-        Lumvar->RegistryWrite(key, HeightName, height());
+        lumvar::registryWrite(key, WidthName, width());
+        lumvar::registryWrite(key, HeightName, height());
         TFormN::closeEvent(event);
     }
 
@@ -243,7 +243,7 @@ private:
         if (size <= 0 || size > std::numeric_limits<int>::max())
             return;
         setFontSize(int(size));
-        Lumvar->RegistryWrite(notepadKey(), SizeName, int(size));
+        lumvar::registryWrite(notepadKey(), SizeName, int(size));
     }
 
     void applyWrap(bool wrap)
@@ -256,7 +256,7 @@ private:
     void wrapToggled(bool checked)
     {
         applyWrap(checked);
-        Lumvar->RegistryWrite(notepadKey(), ScrollBarsName, checked ? Wrapped : Unwrapped);
+        lumvar::registryWrite(notepadKey(), ScrollBarsName, checked ? Wrapped : Unwrapped);
     }
 
     QPlainTextEdit *m_memo = nullptr;

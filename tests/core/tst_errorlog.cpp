@@ -2,8 +2,8 @@
 #include "modalwatcher.h"
 #include "testsupport.h"
 
-#include "lumvar/core/lumvar_errorlog.h"
-#include "lumvar/core/lumvar_reaction.h"
+#include "lumvar/core/errorlog.h"
+#include "lumvar/core/reaction.h"
 #include "lumvar/dialogs/maker.h"
 
 #include <QAbstractButton>

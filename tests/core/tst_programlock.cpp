@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "lumvar/core/lumvar_lock.h"
+#include "lumvar/core/lock.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "lumvar/core/lumvar_system.h"
+#include "lumvar/core/system.h"
 #include "platform/os/sysinfo.h"
 #include "testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "lumvar/core/lumvar_tagscan.h"
+#include "lumvar/core/tagscan.h"
 #include "modalwatcher.h"
 #include "testsupport.h"
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// The files area must not reach the toolkit.
+#include <QPainter>
