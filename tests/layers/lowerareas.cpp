@@ -23,8 +23,8 @@ int main(int argc, char **argv)
         return 1;
     }
     TDateTime day = 0;
-    if (!lumvar::datetime::encodeDate(2024, 3, 5, day) ||
-        NDateTime().DateWords(day) != QStringLiteral("пятое марта две тысячи двадцать четвертого года")) {
+    if (!lumvar::datetime::encodeDate(2024, 3, 5, day)
+        || NDateTime().DateWords(day) != QStringLiteral("пятое марта две тысячи двадцать четвертый год")) {
         err << "date words: " << NDateTime().DateWords(day) << "\n";
         return 1;
     }
