@@ -51,6 +51,9 @@ public:
     int DepthLimit = MaxDepth;
 
 protected:
+    // A folder is open: false leaves it out, its entries and all below it
+    // (and enter and leave are not called for it).
+    virtual bool admit(const WalkFolder &) { return true; }
     // A folder is open, before its entries.
     virtual void enter(const WalkFolder &) {}
     // Every entry but "." and "..", in the folder's order. Sub-folders are

@@ -37,8 +37,10 @@ bool FolderWalker::walkOpen(int startFd, const QString &path)
         here.Path = walk.folderPath().toString();
         here.Depth = walk.depth();
     };
-    // A folder just opened: told, then its entries.
+    // A folder just opened: told, then its entries; false when left out.
     auto list = [&] {
+        if (!admit(here))
+            return false;
         enter(here);
         DirEntry e;
         WalkEntry we;
@@ -49,14 +51,18 @@ bool FolderWalker::walkOpen(int startFd, const QString &path)
             we.SymLink = e.Attr & faSymLink;
             entry(here, we);
         }
+        return true;
     };
     current();
-    list();
+    if (!list())
+        return true;
+    // A folder left out has nothing listed, so the walk's next step leaves it.
+    bool leftOut = false;
     while (!m_stopped) {
         switch (walk.next()) {
         case TreeWalk::Step::Opened:
             current();
-            list();
+            leftOut = !list();
             break;
         case TreeWalk::Step::Refused:
             break;
@@ -66,7 +72,9 @@ bool FolderWalker::walkOpen(int startFd, const QString &path)
             left.Path = walk.path();
             left.Depth = walk.depth() + 1;
             current();
-            leave(left, &here);
+            if (!leftOut)
+                leave(left, &here);
+            leftOut = false;
             break;
         }
         case TreeWalk::Step::Done:

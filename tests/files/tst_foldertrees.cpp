@@ -41,6 +41,7 @@ private Q_SLOTS:
     void dirCopy();
     void dirCopyIntoItself_data();
     void dirCopyIntoItself();
+    void dirCopyGrewThroughBindMountOfTarget();
     void namesLongerThanPathMax();
 
 private:
@@ -449,6 +450,29 @@ void tst_FolderTrees::dirCopyIntoItself()
     QStringList empty;
     Lumvar->F->DirNullList(p(QStringLiteral("src")), empty);
     QVERIFY(empty.isEmpty());
+}
+
+// A bind mount of the copy's own target inside the source: the walk reaches
+// the target there and would copy the copy into itself, level after level.
+void tst_FolderTrees::dirCopyGrewThroughBindMountOfTarget()
+{
+    file(QStringLiteral("src/a.txt"), "a");
+    file(QStringLiteral("src/sub/b.txt"), "b");
+    folder(QStringLiteral("src/bind"));
+    folder(QStringLiteral("dest/src"));
+    const QByteArray b = QFile::encodeName(p(QStringLiteral("src/bind")));
+    if (::geteuid() != 0
+        || ::mount(QFile::encodeName(p(QStringLiteral("dest/src"))).constData(), b.constData(), nullptr, MS_BIND,
+                   nullptr)
+               != 0)
+        QSKIP("cannot bind-mount here (needs root and mount rights)");
+    Lumvar->F->DirCopy(p(QStringLiteral("src")), p(QStringLiteral("dest")));
+    ::umount(b.constData());
+    const QString d = p(QStringLiteral("dest/src/"));
+    QCOMPARE(readBytes(d + "a.txt"), QByteArray("a"));
+    QCOMPARE(readBytes(d + "sub/b.txt"), QByteArray("b"));
+    QVERIFY(QFileInfo(d + "bind").isDir());
+    QCOMPARE(QDir(d + "bind").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 // A tree whose full names pass the system's limit for one name: walked,
