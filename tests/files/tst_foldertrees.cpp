@@ -25,6 +25,8 @@ private Q_SLOTS:
     void removeDir();
     void removeDirRefuses_data();
     void removeDirRefuses();
+    void removeDirEmptiedFolderHoldingHome_data();
+    void removeDirEmptiedFolderHoldingHome();
     void removeDirOpensItsOwnLockedFolder();
     void removeDirLeavesFolderWithoutAccess();
     void removeDirStopsAtMounts();
@@ -197,6 +199,46 @@ void tst_FolderTrees::removeDirRefuses()
     QCOMPARE(readBytes(p(QStringLiteral("root/a.txt"))), QByteArray("abc"));
     QCOMPARE(readBytes(p(QStringLiteral("outside/x.txt"))), QByteArray("outside"));
     QVERIFY(QFileInfo(p(QStringLiteral("linkdir"))).isSymLink());
+}
+
+void tst_FolderTrees::removeDirEmptiedFolderHoldingHome_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("dir");
+    QTest::newRow("parent") << "users/me"
+                            << "users";
+    QTest::newRow("grandparent") << "users/me"
+                                 << "";
+    QTest::newRow("parent, with delimiter") << "users/me"
+                                            << "users/";
+    QTest::newRow("home named through a link") << "linktousers/me"
+                                               << "users";
+    QTest::newRow("parent, home a link into it") << "homelink"
+                                                 << "users";
+}
+
+// Nothing of a folder holding the home folder goes, and nothing of the home
+// itself; a folder beside the home is removed as usual.
+void tst_FolderTrees::removeDirEmptiedFolderHoldingHome()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, dir);
+    file(QStringLiteral("users/me/mine.txt"), "mine");
+    file(QStringLiteral("users/other/theirs.txt"), "theirs");
+    file(QStringLiteral("users/top.txt"), "top");
+    link(p(QStringLiteral("users")), QStringLiteral("linktousers"));
+    link(p(QStringLiteral("users/me")), QStringLiteral("homelink"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(p(home)));
+    const bool removed = Lumvar->F->RemoveDir(dir.isEmpty() ? work->path() : p(dir));
+    const bool besideRemoved = Lumvar->F->RemoveDir(p(QStringLiteral("users/other")));
+    qputenv("HOME", oldHome);
+    QVERIFY(!removed);
+    QCOMPARE(readBytes(p(QStringLiteral("users/me/mine.txt"))), QByteArray("mine"));
+    QCOMPARE(readBytes(p(QStringLiteral("users/top.txt"))), QByteArray("top"));
+    QVERIFY(QFileInfo(p(QStringLiteral("linktousers"))).isSymLink());
+    QVERIFY(besideRemoved);
+    QVERIFY(!QFileInfo::exists(p(QStringLiteral("users/other"))));
 }
 
 // The folder's own attributes are cleared first, as an owner may.
