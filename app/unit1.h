@@ -18,9 +18,8 @@ class QListWidget;
 class QPushButton;
 class PhraseMatcher;
 namespace platform {
-struct DirEntry;
 class FileBatch;
-class FolderHandle;
+class TreeWalk;
 } // namespace platform
 
 class FoundLines;
@@ -142,8 +141,8 @@ private:
     void FlushFinalResults();
     // Batched is the file's place in the run last loaded, or -1.
     void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName, int Batched);
-    // The current folder's files, with its sub-folders collected for the walk.
-    void SearchFolder(const QString &Dir, const platform::FolderHandle &Folder, QList<platform::DirEntry> &SubFolders);
+    // The files of the walk's current folder, Dir.
+    void SearchFolder(const QString &Dir, platform::TreeWalk &Walk);
     // PumpMessages for the walk: the folder entered last reaches the status
     // panel only when the window is about to handle messages, so a deep
     // walk does not spell out every long name it enters.

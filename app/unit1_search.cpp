@@ -2,13 +2,11 @@
 #include "app/phrasematcher.h"
 #include "app/unit1.h"
 
-#include "platform/os/direnum.h"
 #include "platform/os/filebatch.h"
-#include "platform/os/folderhandle.h"
-#include "platform/os/fsinfo.h"
 #include "platform/os/nativename.h"
 #include "platform/os/pathdelim.h"
 #include "platform/os/steadyclock.h"
+#include "platform/os/treewalk.h"
 #include "platform/widgets/linesview.h"
 
 #include <QComboBox>
@@ -34,41 +32,9 @@ constexpr std::chrono::milliseconds PumpInterval(30);
 constexpr int ListedFreely = 1000;
 constexpr int ListLayoutShare = 20;
 
-// How many folders on the walk's path keep a handle open for the way back,
-// besides the start folder; one above them is opened again from its child.
-constexpr std::size_t HeldFolders = 16;
-
 // A run of a folder's entries ends at a batch of files or at this many
 // entries, so that the pumps of other entries do not wait long.
 constexpr std::size_t MaxRunEntries = 64;
-
-// One folder on the walk's path: only its sub-folders still to walk and how
-// to get back to it, never its full name.
-struct WalkLevel
-{
-    platform::FolderHandle handle; // closed while not held
-    platform::FolderId id;
-    qsizetype dirLength = 0; // of the walked name, with its delimiter
-    QList<platform::DirEntry> subs;
-    qsizetype next = 0;
-};
-
-// From the deepest level back to its parent. A parent whose handle was let
-// go is opened as the child's ".." and must still be the folder walked; a
-// folder removed meanwhile cannot be returned to.
-bool backUp(std::vector<WalkLevel> &levels, std::size_t &lowHeld)
-{
-    const std::size_t parentIndex = levels.size() - 2;
-    WalkLevel &parent = levels[parentIndex];
-    if (!parent.handle.isValid()) {
-        parent.handle = levels.back().handle.openParent(parent.id);
-        lowHeld = parentIndex;
-    }
-    levels.pop_back();
-    if (lowHeld > levels.size())
-        lowHeld = levels.size();
-    return parent.handle.enter() && parent.handle.isLinked();
-}
 
 } // namespace
 
@@ -129,91 +95,79 @@ void TForm1::SystemFile(QString Dir)
 {
     if (SearchState < StateRunning || !Matcher)
         return;
-    std::vector<WalkLevel> levels;
+    platform::TreeWalk walk;
+    // A folder that may be searched but not read is entered as before: it
+    // lists nothing, and asks for no notice.
+    walk.EnterSearchOnly = true;
+    walk.BeforeOpening = EnterFolderProbe;
+    bool wentDown = false;
     try {
         // The notice may open a nested loop that repaints the window.
         FlushResults();
         if (!Lumvar->F->ChDir(Dir, true))
             return;
-        {
-            WalkLevel start;
-            start.handle = platform::FolderHandle::current();
-            if (!start.handle.isValid()) {
-                SearchState = StateFailed;
-                return;
-            }
-            // Kernel pseudo file systems are never walked: endless and blocking files.
-            if (platform::isPseudoFileSystem(start.handle))
-                return;
-            start.id = start.handle.id();
-            Lumvar->F->DirSlash(Dir, platform::PathDelim, true);
-            start.dirLength = Dir.size();
-            levels.push_back(std::move(start));
+        platform::FolderHandle start = platform::FolderHandle::current();
+        if (!start.isValid()) {
+            SearchState = StateFailed;
+            return;
         }
-        SearchFolder(Dir, levels.back().handle, levels.back().subs);
-
-        // Held handles: the start folder's and those of levels lowHeld and
-        // deeper; a level above them is found again from its child.
-        std::size_t lowHeld = 1;
+        Lumvar->F->DirSlash(Dir, platform::PathDelim, true);
+        // Kernel pseudo file systems are never walked: endless and blocking files.
+        if (!walk.start(std::move(start), Dir))
+            return;
+        SearchFolder(walk.path(), walk);
         while (SearchState >= StateRunning) {
-            WalkLevel &top = levels.back();
-            if (top.next == top.subs.size()) {
-                if (levels.size() == 1)
-                    break;
-                if (!backUp(levels, lowHeld)) {
+            const platform::TreeWalk::Step step = walk.next();
+            if (step == platform::TreeWalk::Step::Done)
+                break;
+            if (step == platform::TreeWalk::Step::Lost) {
+                SearchState = StateFailed;
+                break;
+            }
+            if (step == platform::TreeWalk::Step::Back) {
+                // A folder removed meanwhile cannot be returned to.
+                if (!walk.folder().enter() || !walk.folder().isLinked()) {
                     SearchState = StateFailed;
                     break;
                 }
                 continue;
             }
-            const platform::DirEntry &sub = top.subs.at(top.next++);
-            Dir.truncate(top.dirLength);
-            Dir += sub.Name;
             FlushResults();
-            if (EnterFolderProbe)
-                EnterFolderProbe(Dir);
-            // Opened by its name in its parent, never through a link, and only
-            // if it is still the folder that was listed.
-            platform::FolderHandle handle = top.handle.openSub(sub.Native, sub.Id);
-            bool entered = handle.enter();
-            if (!entered) {
-                // The notice opens a nested loop that paints the window.
+            if (step == platform::TreeWalk::Step::Refused) {
+                // Gone, or no longer the folder listed: told as a folder that
+                // cannot be entered. The notice opens a nested loop that
+                // paints the window.
                 if (WalkedFolderPending)
-                    ShowWalkedFolder(QStringView(Dir).left(top.dirLength));
-                entered = Lumvar->F->ChDir(handle, Dir, true);
-            }
-            if (!entered)
+                    ShowWalkedFolder(walk.folderPath());
+                Lumvar->F->ChDir(platform::FolderHandle(), walk.path(), true);
                 continue;
-            const bool sameFileSystem = handle.id().device == top.id.device;
-            WalkLevel child;
-            child.id = handle.id();
-            child.handle = std::move(handle);
-            levels.push_back(std::move(child));
-            if (levels.size() - lowHeld > HeldFolders)
-                levels[lowHeld++].handle.close();
-            // A folder on the same file system as its parent is on no pseudo one.
-            if (!sameFileSystem && platform::isPseudoFileSystem(levels.back().handle))
-                continue; // nothing listed: the next turn goes back up
-            Lumvar->F->DirSlash(Dir, platform::PathDelim, true);
-            levels.back().dirLength = Dir.size();
-            SearchFolder(Dir, levels.back().handle, levels.back().subs);
+            }
+            wentDown = true;
+            if (!walk.folder().enter()) {
+                const QStringView name = QStringView(walk.path()).chopped(1);
+                if (WalkedFolderPending)
+                    ShowWalkedFolder(name.left(name.lastIndexOf(platform::PathDelim) + 1));
+                // Not listed: the next step goes back up.
+                if (!Lumvar->F->ChDir(walk.folder(), name, true))
+                    continue;
+            }
+            SearchFolder(walk.path(), walk);
         }
     } catch (const std::exception &) {
         SearchState = StateFailed;
     }
     // A search that winds down goes back to where it started.
-    if (levels.size() > 1 && !levels.front().handle.enter())
+    if (wentDown && !walk.startFolder().enter())
         SearchState = StateFailed;
     WalkedFolderPending = false;
 }
 
-void TForm1::SearchFolder(const QString &Dir, const platform::FolderHandle &Folder,
-                          QList<platform::DirEntry> &SubFolders)
+void TForm1::SearchFolder(const QString &Dir, platform::TreeWalk &Walk)
 {
     WalkedFolderPending = true;
     WalkPump(Dir);
-    // One enumeration serves both passes: the files matching the mask in
-    // order, and the sub-folders collected for afterwards, so that no folder
+    // One listing serves both passes: the files matching the mask in order,
+    // and the sub-folders the walk keeps for afterwards, so that no folder
     // stays open while its sub-folders are walked. The entries matching the
     // mask are gathered into runs: a run's files are opened and begin to be
     // read together, then each entry is taken in order as on its own.
@@ -223,7 +177,7 @@ void TForm1::SearchFolder(const QString &Dir, const platform::FolderHandle &Fold
     auto searchRun = [&] {
         const bool batched = Batch && runFiles > 1 && Matcher->canMatch();
         if (batched)
-            Batch->load(Folder.descriptor(), std::span(names.data(), std::size_t(runFiles)));
+            Batch->load(Walk.folder().descriptor(), std::span(names.data(), std::size_t(runFiles)));
         int file = 0;
         bool going = true;
         for (std::size_t i = 0; i < runLength && going; ++i) {
@@ -236,15 +190,9 @@ void TForm1::SearchFolder(const QString &Dir, const platform::FolderHandle &Fold
         runFiles = 0;
         return going;
     };
-    platform::DirEnum entries;
     platform::DirEntry e;
     bool going = true;
-    for (bool more = entries.findFirst(Folder, QStringLiteral("*"), e, platform::DirEnum::FolderIds); more && going;
-         more = entries.findNext(e)) {
-        const bool folder = Lumvar->F->Directory(e.Attr);
-        // Links to folders are not followed: a cycle would never end.
-        if (folder && !(e.Attr & platform::faSymLink) && e.Native != "." && e.Native != "..")
-            SubFolders.append(e);
+    while (going && Walk.nextEntry(e)) {
         if (!platform::matchesMask(e.Name, SearchMask))
             continue;
         if (runLength == m_run.size())

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,14 +40,22 @@ bool inside(const QString &folder, const QString &tree)
 class TreeCopier : public platform::FolderWalker
 {
 public:
-    TreeCopier(const NFile &f, const QString &start, const QString &target)
+    TreeCopier(const NFile &f, const QString &start, const QString &target, const struct stat &targetStat)
         : m_f(f)
         , m_start(start)
         , m_target(target)
+        , m_targetStat(targetStat)
     {
     }
 
 protected:
+    // The target reached by another name (a bind mount of it in the source)
+    // is not copied into itself.
+    bool admit(const platform::WalkFolder &folder) override
+    {
+        struct stat st;
+        return ::fstat(folder.Fd, &st) == 0 && (st.st_dev != m_targetStat.st_dev || st.st_ino != m_targetStat.st_ino);
+    }
     void enter(const platform::WalkFolder &folder) override { m_here = m_target + folder.Path.mid(m_start.size()); }
     void entry(const platform::WalkFolder &folder, const platform::WalkEntry &e) override
     {
@@ -60,6 +69,7 @@ private:
     const NFile &m_f;
     QString m_start;
     QString m_target;
+    struct stat m_targetStat;
     QString m_here;
 };
 
@@ -88,6 +98,10 @@ void NFile::DirCopy(const QString &OldDir, const QString &NewDir) const
     if (inside(resolvedName(target), QFileInfo(source).canonicalFilePath()))
         return;
     CreateDir(target);
-    TreeCopier copier(*this, source, target);
+    struct stat targetStat;
+    const QByteArray targetName = platform::toNativeName(target);
+    if (targetName.isEmpty() || ::stat(targetName.constData(), &targetStat) != 0)
+        return;
+    TreeCopier copier(*this, source, target, targetStat);
     copier.walk(source);
 }

@@ -24,20 +24,43 @@ bool makeFolder(QStringView name)
     return !n.isEmpty() && !n.contains('\0') && ::mkdir(n.constData(), 0777) == 0;
 }
 
-bool sameInode(const struct stat &st, const QByteArray &name)
+// Whether the folder `name` is the folder of `st` or lies anywhere below it,
+// by going up its parents as the file system has them (links in the name
+// resolved, a mount point's parent being the folder it is mounted on).
+bool holds(const struct stat &st, const QByteArray &name)
 {
-    struct stat other;
-    return !name.isEmpty() && ::stat(name.constData(), &other) == 0 && other.st_dev == st.st_dev
-           && other.st_ino == st.st_ino;
+    if (name.isEmpty() || name.contains('\0'))
+        return false;
+    int fd = platform::openRetrying(name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    bool found = false;
+    // A parent chain longer than any path can have is not followed further.
+    for (int up = 0; fd >= 0 && !found && up < 4096; ++up) {
+        struct stat here;
+        if (::fstat(fd, &here) != 0)
+            break;
+        found = here.st_dev == st.st_dev && here.st_ino == st.st_ino;
+        int parent = platform::openAtRetrying(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat above;
+        // The root is its own parent.
+        if (parent >= 0
+            && (::fstat(parent, &above) != 0 || (above.st_dev == here.st_dev && above.st_ino == here.st_ino)))
+            platform::closeOnce(parent);
+        platform::closeOnce(fd);
+        fd = parent;
+    }
+    platform::closeOnce(fd);
+    return found;
 }
 
-// Removing one of these takes the user's whole world with it.
+// Removing one of these takes the user's whole world with it: "/", and the
+// home folder or any folder that holds it, as $HOME and as the password
+// database name it.
 bool protectedFolder(const struct stat &st)
 {
-    if (sameInode(st, "/") || sameInode(st, platform::toNativeName(QDir::homePath())))
+    if (holds(st, "/") || holds(st, platform::toNativeName(QDir::homePath())))
         return true;
     const struct passwd *pw = ::getpwuid(::getuid());
-    return pw && pw->pw_dir && sameInode(st, QByteArray(pw->pw_dir));
+    return pw && pw->pw_dir && holds(st, QByteArray(pw->pw_dir));
 }
 
 // Empties the tree bottom-up: files and links as they are listed, each

@@ -26,12 +26,18 @@ public:
     FolderHandle(const FolderHandle &) = delete;
     FolderHandle &operator=(const FolderHandle &) = delete;
 
+    // What a handle may do: a folder that may be searched but not read can
+    // still be entered.
+    enum Access { ReadOrSearch, Read };
+
     // The process's current folder.
     static FolderHandle current();
+    // A handle of its own on a folder the caller has open.
+    static FolderHandle duplicate(int fd);
     // The entry `name` (one name, in the file system's bytes) of this
     // folder, if it is a folder and still the one a listing saw as
     // `expected`; a link is never followed.
-    FolderHandle openSub(const QByteArray &name, const FolderId &expected) const;
+    FolderHandle openSub(const QByteArray &name, const FolderId &expected, Access access = ReadOrSearch) const;
     // This folder's parent, if it is still `expected`.
     FolderHandle openParent(const FolderId &expected) const;
 

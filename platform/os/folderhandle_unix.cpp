@@ -17,10 +17,10 @@ namespace {
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int SearchOnlyFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-int openFolderAt(int at, const char *name)
+int openFolderAt(int at, const char *name, FolderHandle::Access access = FolderHandle::ReadOrSearch)
 {
     const int fd = openAtRetrying(at, name, FolderFlags);
-    if (fd >= 0 || errno != EACCES)
+    if (fd >= 0 || errno != EACCES || access == FolderHandle::Read)
         return fd;
     return openAtRetrying(at, name, SearchOnlyFlags);
 }
@@ -78,12 +78,17 @@ FolderHandle FolderHandle::current()
     return checked(openFolderAt(AT_FDCWD, "."), nullptr);
 }
 
-FolderHandle FolderHandle::openSub(const QByteArray &name, const FolderId &expected) const
+FolderHandle FolderHandle::duplicate(int fd)
+{
+    return checked(fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1, nullptr);
+}
+
+FolderHandle FolderHandle::openSub(const QByteArray &name, const FolderId &expected, Access access) const
 {
     // One name only: a slash would walk further than the listing looked.
     if (m_fd < 0 || name.isEmpty() || name.contains('/') || name.contains('\0') || name == "." || name == "..")
         return {};
-    return checked(openFolderAt(m_fd, name.constData()), &expected);
+    return checked(openFolderAt(m_fd, name.constData(), access), &expected);
 }
 
 FolderHandle FolderHandle::openParent(const FolderId &expected) const

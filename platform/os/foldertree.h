@@ -5,21 +5,18 @@
 #include <QByteArray>
 #include <QString>
 
-// Depth-first walks of a folder tree by descriptors, each sub-folder opened
-// relative to its parent: the process's current folder is left alone and
-// names of any length work. The walk is sound on hostile trees: symbolic
-// links to folders are never entered, FIFOs and devices never opened, kernel
-// pseudo file systems never entered, an entry that vanishes is skipped, a
-// folder reached twice (a bind mount of an ancestor) is not walked again, and
-// a tree deeper than MaxDepth is not walked below that depth.
+// The tree walk (platform/os/treewalk.h) with callbacks, for the library's
+// tree operations: names of any length work, the process's current folder is
+// left alone, links to folders are never entered, FIFOs and devices never
+// opened, pseudo file systems and folders reached twice not walked, and a tree
+// deeper than MaxDepth is not walked below that depth.
 namespace platform {
 
 struct WalkFolder
 {
-    int Fd = -1;       // the open folder; its entries are reached relative to it
-    QString Path;      // the folder as walked, ending with the delimiter
-    QByteArray Native; // its name in the parent's bytes; empty for the start
-    int Depth = 0;     // 0 for the start folder
+    int Fd = -1;   // the open folder; its entries are reached relative to it
+    QString Path;  // the folder as walked, ending with the delimiter
+    int Depth = 0; // 0 for the start folder
 };
 
 struct WalkEntry
@@ -54,6 +51,9 @@ public:
     int DepthLimit = MaxDepth;
 
 protected:
+    // A folder is open: false leaves it out, its entries and all below it
+    // (and enter and leave are not called for it).
+    virtual bool admit(const WalkFolder &) { return true; }
     // A folder is open, before its entries.
     virtual void enter(const WalkFolder &) {}
     // Every entry but "." and "..", in the folder's order. Sub-folders are

@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void pathLongerThanPathMax();
     void pseudoFileSystemsNotEntered();
     void folderRemovedDuringWalk();
+    void bindMountOfAncestorSearchedOnce();
     void fileClickShowsLinesOnce();
     void lineBreakInFileName_data();
     void lineBreakInFileName();
@@ -868,6 +870,28 @@ void tst_Search::folderRemovedDuringWalk()
     QVERIFY(removed);
     QCOMPARE(form.StatusBar1->text(), Failed);
     QCOMPARE(form.SearchState, 0);
+}
+
+// A bind mount of an ancestor shows the tree again below itself: the walk
+// would go round it for ever.
+void tst_Search::bindMountOfAncestorSearchedOnce()
+{
+    put(root() + "tree/a.txt", "hit\n");
+    put(root() + "tree/sub/b.txt", "hit\n");
+    QVERIFY(QDir().mkpath(root() + "tree/sub/loop"));
+    const QByteArray loop = QFile::encodeName(root() + "tree/sub/loop");
+    if (::geteuid() != 0
+        || ::mount(QFile::encodeName(root() + "tree").constData(), loop, nullptr, MS_BIND, nullptr) != 0)
+        QSKIP("cannot bind-mount here (needs root and mount rights)");
+    TForm1 form;
+    ModalWatcher answers;
+    search(form, root() + "tree", "*", "hit");
+    ::umount(loop);
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QStringList got = names(form);
+    got.sort();
+    QCOMPARE(got, (QStringList{root() + "tree/a.txt", root() + "tree/sub/b.txt"}));
+    QVERIFY(answers.texts.isEmpty());
 }
 
 void tst_Search::fileClickShowsLinesOnce()

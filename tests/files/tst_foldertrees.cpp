@@ -25,6 +25,8 @@ private Q_SLOTS:
     void removeDir();
     void removeDirRefuses_data();
     void removeDirRefuses();
+    void removeDirEmptiedFolderHoldingHome_data();
+    void removeDirEmptiedFolderHoldingHome();
     void removeDirOpensItsOwnLockedFolder();
     void removeDirLeavesFolderWithoutAccess();
     void removeDirStopsAtMounts();
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void dirCopy();
     void dirCopyIntoItself_data();
     void dirCopyIntoItself();
+    void dirCopyGrewThroughBindMountOfTarget();
     void namesLongerThanPathMax();
 
 private:
@@ -196,6 +199,46 @@ void tst_FolderTrees::removeDirRefuses()
     QCOMPARE(readBytes(p(QStringLiteral("root/a.txt"))), QByteArray("abc"));
     QCOMPARE(readBytes(p(QStringLiteral("outside/x.txt"))), QByteArray("outside"));
     QVERIFY(QFileInfo(p(QStringLiteral("linkdir"))).isSymLink());
+}
+
+void tst_FolderTrees::removeDirEmptiedFolderHoldingHome_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("dir");
+    QTest::newRow("parent") << "users/me"
+                            << "users";
+    QTest::newRow("grandparent") << "users/me"
+                                 << "";
+    QTest::newRow("parent, with delimiter") << "users/me"
+                                            << "users/";
+    QTest::newRow("home named through a link") << "linktousers/me"
+                                               << "users";
+    QTest::newRow("parent, home a link into it") << "homelink"
+                                                 << "users";
+}
+
+// Nothing of a folder holding the home folder goes, and nothing of the home
+// itself; a folder beside the home is removed as usual.
+void tst_FolderTrees::removeDirEmptiedFolderHoldingHome()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, dir);
+    file(QStringLiteral("users/me/mine.txt"), "mine");
+    file(QStringLiteral("users/other/theirs.txt"), "theirs");
+    file(QStringLiteral("users/top.txt"), "top");
+    link(p(QStringLiteral("users")), QStringLiteral("linktousers"));
+    link(p(QStringLiteral("users/me")), QStringLiteral("homelink"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(p(home)));
+    const bool removed = Lumvar->F->RemoveDir(dir.isEmpty() ? work->path() : p(dir));
+    const bool besideRemoved = Lumvar->F->RemoveDir(p(QStringLiteral("users/other")));
+    qputenv("HOME", oldHome);
+    QVERIFY(!removed);
+    QCOMPARE(readBytes(p(QStringLiteral("users/me/mine.txt"))), QByteArray("mine"));
+    QCOMPARE(readBytes(p(QStringLiteral("users/top.txt"))), QByteArray("top"));
+    QVERIFY(QFileInfo(p(QStringLiteral("linktousers"))).isSymLink());
+    QVERIFY(besideRemoved);
+    QVERIFY(!QFileInfo::exists(p(QStringLiteral("users/other"))));
 }
 
 // The folder's own attributes are cleared first, as an owner may.
@@ -449,6 +492,29 @@ void tst_FolderTrees::dirCopyIntoItself()
     QStringList empty;
     Lumvar->F->DirNullList(p(QStringLiteral("src")), empty);
     QVERIFY(empty.isEmpty());
+}
+
+// A bind mount of the copy's own target inside the source: the walk reaches
+// the target there and would copy the copy into itself, level after level.
+void tst_FolderTrees::dirCopyGrewThroughBindMountOfTarget()
+{
+    file(QStringLiteral("src/a.txt"), "a");
+    file(QStringLiteral("src/sub/b.txt"), "b");
+    folder(QStringLiteral("src/bind"));
+    folder(QStringLiteral("dest/src"));
+    const QByteArray b = QFile::encodeName(p(QStringLiteral("src/bind")));
+    if (::geteuid() != 0
+        || ::mount(QFile::encodeName(p(QStringLiteral("dest/src"))).constData(), b.constData(), nullptr, MS_BIND,
+                   nullptr)
+               != 0)
+        QSKIP("cannot bind-mount here (needs root and mount rights)");
+    Lumvar->F->DirCopy(p(QStringLiteral("src")), p(QStringLiteral("dest")));
+    ::umount(b.constData());
+    const QString d = p(QStringLiteral("dest/src/"));
+    QCOMPARE(readBytes(d + "a.txt"), QByteArray("a"));
+    QCOMPARE(readBytes(d + "sub/b.txt"), QByteArray("b"));
+    QVERIFY(QFileInfo(d + "bind").isDir());
+    QCOMPARE(QDir(d + "bind").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 // A tree whose full names pass the system's limit for one name: walked,
