@@ -12,8 +12,8 @@ class tst_ShellTreeModel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void expanderOnlyWhereSomethingToOpen_data();
-    void expanderOnlyWhereSomethingToOpen();
+    void expanderOnFolderWithoutSubfolders_data();
+    void expanderOnFolderWithoutSubfolders();
 };
 
 namespace {
@@ -26,7 +26,7 @@ void touch(const QString &path)
 
 } // namespace
 
-void tst_ShellTreeModel::expanderOnlyWhereSomethingToOpen_data()
+void tst_ShellTreeModel::expanderOnFolderWithoutSubfolders_data()
 {
     QTest::addColumn<int>("types");
     QTest::addColumn<QStringList>("withExpander");
@@ -37,7 +37,7 @@ void tst_ShellTreeModel::expanderOnlyWhereSomethingToOpen_data()
     QTest::newRow("folders, hidden too") << (folders | platform::otHidden) << QStringList{"hiddensub", "sub"};
 }
 
-void tst_ShellTreeModel::expanderOnlyWhereSomethingToOpen()
+void tst_ShellTreeModel::expanderOnFolderWithoutSubfolders()
 {
     QFETCH(int, types);
     QFETCH(QStringList, withExpander);
@@ -56,6 +56,8 @@ void tst_ShellTreeModel::expanderOnlyWhereSomethingToOpen()
     const QModelIndex top = model.index(root);
     QVERIFY(top.isValid());
     QVERIFY(model.hasChildren(top));
+    model.fetchMore(top);
+    QCOMPARE(model.rowCount(top), 4);
 
     QStringList got;
     for (int r = 0; r < model.rowCount(top); ++r) {
