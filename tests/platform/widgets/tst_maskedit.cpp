@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using platform::MaskEdit;
 
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void paste();
     void deletingLeavesSmallFirstLetter_data();
     void deletingLeavesSmallFirstLetter();
+    void deletingByMenuLeavesSmallFirstLetter_data();
+    void deletingByMenuLeavesSmallFirstLetter();
     void editTextRoundTrip_data();
     void editTextRoundTrip();
     void validText_data();
@@ -380,6 +384,44 @@ void tst_MaskEdit::deletingLeavesSmallFirstLetter()
         QCOMPARE(e.cursorPosition(), cursor);
     if (edits.contains("cut"))
         QCOMPARE(QApplication::clipboard()->text(), start.left(2));
+}
+
+void tst_MaskEdit::deletingByMenuLeavesSmallFirstLetter_data()
+{
+    QTest::addColumn<QString>("action"); // the context menu's entry, as Qt words it
+    QTest::newRow("cut") << "Cu&t";
+    QTest::newRow("delete") << "Delete";
+}
+
+void tst_MaskEdit::deletingByMenuLeavesSmallFirstLetter()
+{
+    QFETCH(QString, action);
+    MaskEdit e;
+    e.setEditMask(nameMask);
+    e.setText(QStringLiteral("Иванов"));
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    e.setSelection(0, 2);
+    bool triggered = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions()) {
+            if (a->text().startsWith(action)) {
+                a->trigger();
+                triggered = true;
+                break;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), e.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&e, &event);
+    QVERIFY(triggered);
+    QCOMPARE(e.text(), QStringLiteral("Анов"));
+    QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.text(), QStringLiteral("Иванов"));
 }
 
 void tst_MaskEdit::editTextRoundTrip_data()
