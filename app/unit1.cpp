@@ -12,6 +12,7 @@
 #include "platform/widgets/workarea.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QValidator>
@@ -230,16 +232,29 @@ void TForm1::buildControls()
     ComboBox1->setMaxVisibleItems(30);
     ComboBox1->setGeometry(104, 8, 249, 22);
     ComboBox1->setValidator(new OneLineValidator(ComboBox1));
-    // The history is offered in a pop-up list and never written into the
-    // field by itself: Enter searches what was typed unless an entry was picked.
-    auto *history = new QCompleter(ComboBox1->model(), ComboBox1);
-    history->setCompletionMode(QCompleter::PopupCompletion);
-    history->setCaseSensitivity(Qt::CaseInsensitive);
-    ComboBox1->setCompleter(history);
-    // A picked entry goes into the field as its text; the box's own
-    // follow-up would select a row of its list, not always that one.
-    disconnect(history, nullptr, ComboBox1, nullptr);
-    history->popup()->installEventFilter(this);
+    // The history entries that extend what was typed are offered in a pop-up
+    // list when asked for with Down, never while typing: the list hangs over
+    // the fields below, and a click meant for one of them must reach it. An
+    // entry goes into the field only when picked.
+    ComboBox1->setCompleter(nullptr);
+    FolderHistory = new QCompleter(ComboBox1->model(), this);
+    FolderHistory->setCompletionMode(QCompleter::PopupCompletion);
+    FolderHistory->setCaseSensitivity(Qt::CaseInsensitive);
+    FolderHistory->setWidget(ComboBox1->lineEdit());
+    FolderHistory->setMaxVisibleItems(ComboBox1->maxVisibleItems());
+    // A pop-up is a window of its own and takes no font from this one.
+    FolderHistory->popup()->setFont(font());
+    FolderHistory->popup()->installEventFilter(this);
+    // The keys reach the box, which hands what it does not use to its field.
+    ComboBox1->installEventFilter(this);
+    ComboBox1->lineEdit()->installEventFilter(this);
+    connect(FolderHistory, qOverload<const QString &>(&QCompleter::activated), this,
+            [this](const QString &entry) { ComboBox1->setEditText(entry); });
+    // Typing on with the list open narrows it down.
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (FolderHistory->popup()->isVisible())
+            OfferFolderHistory(text);
+    });
 
     Button1 = new QPushButton(QStringLiteral("Обзор..."), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -450,23 +465,55 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter in the history pop-up closes it and searches the field: what was
     // typed, or the entry picked with the arrow keys.
-    if (QCompleter *history = ComboBox1 ? ComboBox1->completer() : nullptr;
-        history && watched == history->popup() && event->type() == QEvent::KeyPress) {
+    if (FolderHistory && watched == FolderHistory->popup() && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            const QModelIndex picked = history->popup()->currentIndex();
+            const QModelIndex picked = FolderHistory->popup()->currentIndex();
             if (picked.isValid())
-                ComboBox1->setEditText(picked.data(history->completionRole()).toString());
-            history->popup()->hide();
+                ComboBox1->setEditText(picked.data(FolderHistory->completionRole()).toString());
+            FolderHistory->popup()->hide();
             Button2->click();
             return true;
         }
+    }
+    // A click beside the open list closes it and still lands: the field
+    // clicked takes the focus, not the folder field behind the list.
+    if (FolderHistory && watched == FolderHistory->popup() && event->type() == QEvent::MouseButtonPress) {
+        const auto *click = static_cast<QMouseEvent *>(event);
+        QWidget *list = FolderHistory->popup();
+        if (!list->rect().contains(list->mapFromGlobal(click->globalPosition().toPoint()))) {
+            list->hide();
+            QWidget *target = QApplication::widgetAt(click->globalPosition().toPoint());
+            if (target && target->window() == this && target->focusPolicy() & Qt::ClickFocus)
+                target->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+    }
+    // Down in the folder field opens the list of entries that extend it;
+    // with none, Down steps through the history as it always does.
+    if (FolderHistory && (watched == ComboBox1 || watched == ComboBox1->lineEdit())
+        && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && OfferFolderHistory(ComboBox1->lineEdit()->text()))
+            return true;
     }
     if (ListBox1 && watched == ListBox1->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         RowAtPress = ListBox1->currentRow();
     return QWidget::eventFilter(watched, event);
+}
+
+bool TForm1::OfferFolderHistory(const QString &typed)
+{
+    FolderHistory->setCompletionPrefix(typed);
+    if (FolderHistory->completionCount() == 0) {
+        FolderHistory->popup()->hide();
+        return false;
+    }
+    FolderHistory->complete();
+    return true;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

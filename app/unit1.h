@@ -12,6 +12,7 @@
 #include <vector>
 
 class QComboBox;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -67,6 +68,8 @@ public:
     QListWidget *ListBox1 = nullptr;
     platform::LinesView *Memo1 = nullptr;
     QLabel *StatusBar1 = nullptr; // the status bar's one panel
+    // The history entries that extend the typed folder, offered on Down.
+    QCompleter *FolderHistory = nullptr;
 
     // Window state, kept as long as the window.
     QString HistoryFileName;
@@ -126,6 +129,8 @@ private:
     // The folder the folder box stands for: a folder shown escaped by
     // browsing keeps its real name here.
     QString ComboBox1Folder() const;
+    // Shows the history entries that extend `typed`; false when there are none.
+    bool OfferFolderHistory(const QString &typed);
     void ShowFolder(const QString &folder);
     // Writes HistoryList, with the lines the file cannot hold kept as last written.
     void SaveHistory();

@@ -1,6 +1,7 @@
 #include "lumvar/dialogs/formlayout.h"
 #include "lumvar/dialogs/maker.h"
 #include "platform/os/apptitle.h"
+#include "platform/widgets/windowbuttons.h"
 
 #include <QPushButton>
 
@@ -64,7 +65,7 @@ void TLumvar::Form23ProgramInfo(const QString &AppTitle, const QString &Primecha
 {
     TFormN form;
     form.setObjectName(QStringLiteral("Form23ProgramInfo"));
-    form.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::withoutTitleBarButtons(&form);
     form.setWindowTitle(QStringLiteral("О программе \"%1\"").arg(AppTitle));
 
     QLabel *title = new QLabel(AppTitle, &form);

@@ -4,6 +4,7 @@
 #include "platform/os/locale.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/maskedit.h"
+#include "platform/widgets/windowbuttons.h"
 
 #include <QCheckBox>
 #include <QMouseEvent>
@@ -295,7 +296,7 @@ void TLumvar::Form41Calendar(const QString &SMS, quint16 &Year, quint16 &Month, 
     TFormN form;
     form.setObjectName(QStringLiteral("Form41Calendar"));
     // No title-bar buttons at all: the dialog ends by "OK" alone.
-    form.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::withoutTitleBarButtons(&form);
     form.setWindowTitle(QStringLiteral("Выберите дату!"));
 
     TDateTime start = 0;

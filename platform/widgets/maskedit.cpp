@@ -1,5 +1,9 @@
 #include "platform/widgets/maskedit.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QValidator>
@@ -348,6 +352,130 @@ void MaskEdit::setPasswordChar(QChar c)
     delete passwordStyle_;
     passwordStyle_ = style;
     setEchoMode(Password);
+}
+
+int MaskEdit::textRunEnd(int from, int to) const
+{
+    // Right-aligned values fill from the end: closing up leftwards would
+    // move them off their places.
+    if (rightAligned_ || from < 0 || from >= to || to > positions_.size())
+        return -1;
+    auto isText = [this](qsizetype i) {
+        const Kind k = positions_[i].kind;
+        return k == Kind::Letter || k == Kind::LetterOrDigit || k == Kind::Any;
+    };
+    for (int i = from; i < to; ++i)
+        if (!isText(i))
+            return -1;
+    int end = to;
+    while (end < positions_.size() && isText(end))
+        ++end;
+    return end;
+}
+
+bool MaskEdit::closeUp(int from, int to)
+{
+    const int end = textRunEnd(from, to);
+    if (end < 0)
+        return false;
+    QString rest = editText().mid(to, end - to);
+    rest.remove(blank_);
+    // One edit of Qt's own, so that undo takes it back in one step; the
+    // characters inserted are folded for the positions they land in.
+    setSelection(from, end - from);
+    if (rest.isEmpty())
+        QLineEdit::del();
+    else
+        QLineEdit::insert(rest);
+    setCursorPosition(from);
+    return true;
+}
+
+void MaskEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (positions_.isEmpty() || isReadOnly()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const int cursor = cursorPosition();
+    const bool selected = hasSelectedText();
+    const int selFrom = selected ? selectionStart() : cursor;
+    const int selTo = selected ? selectionEnd() : cursor;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    auto done = [event] {
+        event->accept();
+        return;
+    };
+
+    if (event->matches(QKeySequence::Cut)) {
+        if (selected && textRunEnd(selFrom, selTo) >= 0) {
+            copy();
+            closeUp(selFrom, selTo);
+            return done();
+        }
+    } else if (event->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
+        if (selected ? closeUp(selFrom, selTo) : closeUp(cursor, cursor + 1))
+            return done();
+    } else if (event->key() == Qt::Key_Backspace && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        if (selected ? closeUp(selFrom, selTo) : closeUp(cursor - 1, cursor))
+            return done();
+    } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
+        if (selected) {
+            if (closeUp(selFrom, selTo))
+                return done();
+        } else {
+            // A word here is a stretch without blanks or spaces, with the
+            // blanks before it (going back) or after it (going on).
+            const QString shown = editText();
+            auto space = [&](int i) { return shown[i] == blank_ || shown[i].isSpace(); };
+            int a = cursor, b = cursor;
+            if (event->matches(QKeySequence::DeleteStartOfWord)) {
+                while (a > 0 && space(a - 1))
+                    --a;
+                while (a > 0 && !space(a - 1))
+                    --a;
+            } else {
+                while (b < shown.size() && !space(b))
+                    ++b;
+                while (b < shown.size() && space(b))
+                    ++b;
+            }
+            if (a < b && closeUp(a, b))
+                return done();
+        }
+    } else if (selected && selTo - selFrom > 1 && !event->text().isEmpty() && event->text().at(0).isPrint()
+               && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+               && textRunEnd(selFrom, selTo) >= 0) {
+        // Typing over a selection: the first selected position takes the
+        // character, the rest of the selection closes up.
+        closeUp(selFrom + 1, selTo);
+        setCursorPosition(selFrom);
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The menu's Cut and Delete blank the selection as Qt's masks do; such a
+    // deletion inside a text run is taken back and made a closing up.
+    const bool selected = hasSelectedText();
+    const int from = selected ? selectionStart() : -1;
+    const int to = selected ? selectionEnd() : -1;
+    const QString before = editText();
+    QPointer<QMenu> menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->exec(event->globalPos());
+    const QString after = editText();
+    if (!selected || after == before || textRunEnd(from, to) < 0 || isReadOnly())
+        return;
+    QString blanked = before;
+    for (int i = from; i < to; ++i)
+        blanked[i] = blank_;
+    if (after != blanked)
+        return;
+    undo();
+    if (editText() == before)
+        closeUp(from, to);
 }
 
 bool MaskEdit::isValidText() const

@@ -32,11 +32,13 @@ namespace platform {
 //
 // Typing and pasting are Qt's: a character is put in the next position that
 // takes it, characters of the wrong kind are rejected and what does not fit
-// is dropped. setText() is positional instead, so that text() read back and
-// set again gives the same field: with `;1` each character of the value
-// stands for one position (the value's own literal characters are skipped,
-// whatever they are), with `;0` for one editing position; a space or a
-// character of the wrong kind leaves its position blank.
+// is dropped. Deleting (keys, cut, the context menu) in a run of adjacent
+// letter or any-character positions closes up the run as a text field does,
+// each character moving left refolded for its new position; digit positions
+// (dates, times, angles) keep their places and are blanked. setText() is positional instead, so that text() read back
+// and set again gives the same field: with `;1` each character of the value stands for one position (the value's own
+// literal characters are skipped, whatever they are), with `;0` for one editing position; a space or a character of the
+// wrong kind leaves its position blank.
 class MaskEdit : public QLineEdit
 {
     Q_OBJECT
@@ -68,6 +70,10 @@ public:
     // Every required position is filled.
     bool isValidText() const;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     enum class Kind { Literal, Digit, DigitOrSign, Letter, LetterOrDigit, Any };
     enum class Case { None, Upper, Lower };
@@ -84,6 +90,12 @@ private:
     // Puts the characters of `chars` into the positions `targets` names, in
     // order; every other editing position becomes blank.
     void fill(const QString &chars, const QList<int> &targets);
+    // The end of the run of text positions holding [from, to); -1 when the
+    // range is not inside one.
+    int textRunEnd(int from, int to) const;
+    // Deletes positions [from, to) of a text run as one edit, moving the rest
+    // of the run left; false, and nothing done, outside a text run.
+    bool closeUp(int from, int to);
 
     QString mask_;
     QList<Position> positions_;

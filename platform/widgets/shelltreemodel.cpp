@@ -17,6 +17,9 @@ struct ShellTreeModel::Node
     QString name; // lossless; the root's is the bare delimiter
     bool dir = true;
     bool fetched = false;
+    // Before the folder is read: whether it holds anything the tree shows,
+    // learnt from its first such entry. Unknown until the row is laid out.
+    mutable enum class Probe : quint8 { Unknown, Empty, NotEmpty } probe = Probe::Unknown;
     Node *parent = nullptr;
     int row = 0;
     std::vector<std::unique_ptr<Node>> children;
@@ -102,10 +105,36 @@ QVariant ShellTreeModel::data(const QModelIndex &index, int role) const
     }
 }
 
+bool ShellTreeModel::shows(const DirEntry &e) const
+{
+    if (e.Name == QLatin1String(".") || e.Name == QLatin1String(".."))
+        return false;
+    if (e.Kind != EntryKind::Directory && !(m_types & otNonFolders))
+        return false;
+    return !(e.Attr & faHidden) || (m_types & otHidden);
+}
+
 bool ShellTreeModel::hasChildren(const QModelIndex &parent) const
 {
     const Node *n = nodeOf(parent);
-    return n->fetched ? !n->children.empty() : n->dir;
+    if (n->fetched)
+        return !n->children.empty();
+    if (!n->dir)
+        return false;
+    // The view asks only for rows of open branches: one entry read per row
+    // keeps the expander honest without reading whole folders.
+    if (n->probe == Node::Probe::Unknown) {
+        n->probe = Node::Probe::Empty;
+        DirEnum dir;
+        DirEntry e;
+        for (bool ok = dir.findFirst(filePath(parent), QStringLiteral("*"), e); ok; ok = dir.findNext(e)) {
+            if (shows(e)) {
+                n->probe = Node::Probe::NotEmpty;
+                break;
+            }
+        }
+    }
+    return n->probe == Node::Probe::NotEmpty;
 }
 
 bool ShellTreeModel::canFetchMore(const QModelIndex &parent) const
@@ -124,13 +153,9 @@ void ShellTreeModel::fetchMore(const QModelIndex &parent)
     DirEnum dir;
     DirEntry e;
     for (bool ok = dir.findFirst(filePath(parent), QStringLiteral("*"), e); ok; ok = dir.findNext(e)) {
-        if (e.Name == QLatin1String(".") || e.Name == QLatin1String(".."))
+        if (!shows(e))
             continue;
         const bool isDir = e.Kind == EntryKind::Directory;
-        if (!isDir && !(m_types & otNonFolders))
-            continue;
-        if ((e.Attr & faHidden) && !(m_types & otHidden))
-            continue;
         auto child = std::make_unique<Node>();
         child->name = e.Name;
         child->dir = isDir;

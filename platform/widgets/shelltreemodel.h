@@ -9,6 +9,8 @@
 
 namespace platform {
 
+struct DirEntry;
+
 // The kinds of file-system objects a shell tree shows.
 enum ShellObjectType {
     otFolders = 0x1,
@@ -21,7 +23,8 @@ Q_DECLARE_FLAGS(ShellObjectTypes, ShellObjectType)
 // entries, so a name that is not UTF-8 is listed too. Names and paths are
 // lossless (fromNativeName of the bytes); the display text shows the bytes
 // that are not UTF-8 as replacement characters. A folder is read when its
-// branch is first opened.
+// branch is first opened; an unopened folder shows an expander only when it
+// holds something to list.
 class ShellTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -52,6 +55,7 @@ public:
 private:
     struct Node;
     Node *nodeOf(const QModelIndex &index) const;
+    bool shows(const DirEntry &e) const;
     QModelIndex indexOf(Node *node) const;
 
     std::unique_ptr<Node> m_root;

@@ -1,6 +1,8 @@
 #include "platform/widgets/sound.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <condition_variable>
 #include <cstdint>
@@ -13,7 +15,9 @@
 // Event sounds go through libcanberra when it is installed, found at run time
 // so the program starts without it. Its calls may wait on a sound server, so
 // they run on a thread of their own; the window thread only queues a name.
-// Without the library the window system's bell stands in.
+// Without the library the window system's bell stands in. On a machine with
+// nothing to play on, the library's sound back ends complain on standard
+// error at every sound, so then no sound is tried at all.
 
 namespace platform {
 
@@ -22,6 +26,13 @@ namespace {
 struct ca_context;
 using CaContextCreate = int (*)(ca_context **);
 using CaContextPlay = int (*)(ca_context *, std::uint32_t, ...);
+
+bool machineCanPlay()
+{
+    static const bool can = soundOutputPresent(QStringLiteral("/dev/snd"), qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                               !qEnvironmentVariableIsEmpty("PULSE_SERVER"));
+    return can;
+}
 
 class Canberra
 {
@@ -107,8 +118,24 @@ const char *eventName(SystemSound sound)
 
 } // namespace
 
+bool soundOutputPresent(const QString &deviceFolder, const QString &runtimeFolder, bool soundServerNamed)
+{
+    if (soundServerNamed)
+        return true;
+    if (!runtimeFolder.isEmpty()) {
+        const QDir runtime(runtimeFolder);
+        for (const char *socket : {"pulse/native", "pipewire-0"})
+            if (QFileInfo(runtime.filePath(QLatin1String(socket))).exists())
+                return true;
+    }
+    // Playback devices are named pcmC<card>D<device>p.
+    return !QDir(deviceFolder).entryList({QStringLiteral("pcmC*D*p")}, QDir::System | QDir::Files).isEmpty();
+}
+
 void playSystemSound(SystemSound sound)
 {
+    if (!machineCanPlay())
+        return;
     if (Canberra *player = Canberra::instance())
         player->play(eventName(sound));
     else

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void browsedFolderWithLineBreak();
     void typedPrefixOfHistory_data();
     void typedPrefixOfHistory();
+    void historyPopupCoversMaskField();
     void browse_data();
     void browse();
 
@@ -242,9 +244,10 @@ void tst_History::typedPrefixOfHistory()
     // Typed in other letter case: the pop-up still offers the entry.
     const QString typed = root + QStringLiteral("/LIB");
     QTest::keyClicks(edit, typed);
-    QCompleter *history = form.ComboBox1->completer();
+    QCompleter *history = form.FolderHistory;
     QVERIFY(history);
     auto *popup = qobject_cast<QAbstractItemView *>(history->popup());
+    QTest::keyClick(edit, Qt::Key_Down);
     QTRY_VERIFY(popup->isVisible());
     QCOMPARE(popup->model()->rowCount(), 1);
     // The field keeps exactly what was typed.
@@ -267,6 +270,54 @@ void tst_History::typedPrefixOfHistory()
     }
     QVERIFY(!popup->isVisible());
     QCOMPARE(form.StatusBar1->text(), QStringLiteral("Готово!"));
+}
+
+// The pop-up came up while typing, over the mask field below, and took the
+// click meant for that field; its font was not the window's.
+void tst_History::historyPopupCoversMaskField()
+{
+    QVERIFY(writeBytes(historyFile(), lines({"*", "x", "/b/", "/data/", "/dataset/", "/other/"})));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QLineEdit *folder = form.ComboBox1->lineEdit();
+    QLineEdit *mask = form.LabeledEdit1.edit;
+    QAbstractItemView *popup = form.FolderHistory->popup();
+    mask->clear();
+    folder->setFocus();
+    folder->clear();
+    QTest::keyClicks(folder, QStringLiteral("/da"));
+    QTest::qWait(300);
+    QVERIFY2(!popup->isVisible(), "typing alone opens no list");
+
+    QTest::mouseClick(mask, Qt::LeftButton, {}, mask->rect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), mask);
+    QTest::keyClicks(mask, QStringLiteral("*.q"));
+    QCOMPARE(mask->text(), QStringLiteral("*.q"));
+    QCOMPARE(folder->text(), QStringLiteral("/da"));
+
+    // Asked for, it lists what extends the typed text, in the window's font.
+    folder->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_Down);
+    QTRY_VERIFY(popup->isVisible());
+    QStringList listed;
+    for (int r = 0; r < popup->model()->rowCount(); ++r)
+        listed << popup->model()->index(r, 0).data().toString();
+    QCOMPARE(listed, (QStringList{"/data/", "/dataset/"}));
+    QCOMPARE(popup->font(), form.font());
+    QCOMPARE(QFontInfo(popup->font()).pixelSize(), QFontInfo(form.font()).pixelSize());
+
+    // Typing on narrows it; a click beside it closes it and reaches the field.
+    QTest::keyClicks(popup, QStringLiteral("tas"));
+    QCOMPARE(folder->text(), QStringLiteral("/datas"));
+    QTRY_COMPARE(popup->model()->rowCount(), 1);
+    const QPoint onMask = mask->mapToGlobal(mask->rect().center());
+    if (!popup->geometry().contains(onMask)) {
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(onMask));
+        QTRY_VERIFY(!popup->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), mask);
+        QCOMPARE(folder->text(), QStringLiteral("/datas"));
+    }
 }
 
 void tst_History::browsedFolderWithLineBreak()

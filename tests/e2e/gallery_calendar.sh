@@ -22,12 +22,14 @@ focus_window "$win"
 [ "$(client_size "$win")" = "244x373" ] || fail "client area is $(client_size "$win"), not 244x373"
 pass "calendar window shown, client area 244x373"
 
-# The window asks for no close function: the window manager offers no close box.
-hints=$(xprop -id "$win" _MOTIF_WM_HINTS | sed -n 's/.*= *//p' | tr -d ' ')
-flags=$(echo "$hints" | cut -d, -f1) functions=$(echo "$hints" | cut -d, -f2)
-[ -n "$flags" ] && (( flags & 1 )) && ! (( functions & 0x20 )) \
-    || fail "the window asks for a close function (motif hints $hints)"
-pass "no close function asked for"
+# No title-bar buttons under a window manager that draws them all on any
+# title bar; its close request is refused, not taken for "OK".
+no_title_bar_buttons "$win"
+pass "no title-bar buttons asked for or drawn"
+wmctrl -i -c "$win"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "the window manager's close request ended the dialog with '$(cat "$E2E_TMP/click.out")'"
+pass "the window manager's close request leaves the dialog open"
 
 xdotool key --window "$win" Escape
 sleep 0.5

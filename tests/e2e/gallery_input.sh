@@ -54,6 +54,18 @@ wait_gone "$pid" 20 || fail "Enter did not accept the name dialog"
 [ "$(cat "$E2E_TMP/name.out")" = "Иванов" ] || fail "name came back as '$(cat "$E2E_TMP/name.out")', not Иванов"
 pass "the name mask turns иВАНОВ into Иванов"
 
+# Deleting the capital leaves the next letter first, and a capital.
+"$GALLERY_BIN" Form02InputName "Иванов" >"$E2E_TMP/name2.out" 2>"$E2E_TMP/name2.log" &
+pid=$!
+E2E_PIDS+=($pid)
+win=$(wait_window '^lumvar-gallery: ввод имени$') || fail "no name window"
+focus_window "$win"
+xdotool key --window "$win" Home Delete
+xdotool key Return
+wait_gone "$pid" 20 || fail "Enter did not accept the name dialog"
+[ "$(cat "$E2E_TMP/name2.out")" = "Ванов" ] || fail "Home, Delete gave '$(cat "$E2E_TMP/name2.out")', not Ванов"
+pass "Home, Delete in Иванов gives Ванов"
+
 # The browse button: the folder tree opens on top at the field's folder, the
 # folder picked there lands in the field, and "OK" returns it.
 mkdir -p "$E2E_TMP/tree/start/picked"

@@ -48,3 +48,21 @@ wmctrl -c "E2E plain"
 wait_gone "$pid" 20 || fail "close box did not end the dialog"
 [ "$(cat "$E2E_TMP/plain.out")" = "0" ] || fail "close box gave '$(cat "$E2E_TMP/plain.out")', not 0"
 pass "without a check box the dialog shows; its close box gives 0"
+
+# On a machine without sound the event-sound library fails with a complaint on
+# standard error; the dialog does not ask it for a sound there.
+if compgen -G '/dev/snd/pcmC*D*p' >/dev/null; then
+    pass "skipped the silent-machine check: this machine has a playback device"
+else
+    mkdir -p -m 700 "$E2E_TMP/run"
+    env -u PULSE_SERVER LD_LIBRARY_PATH="$FAKE_SOUND_DIR" XDG_RUNTIME_DIR="$E2E_TMP/run" \
+        "$GALLERY_BIN" Form01MessageError "E2E silent" "Нет доступа" "" >"$E2E_TMP/silent.out" 2>"$E2E_TMP/silent.log" &
+    pid=$!
+    E2E_PIDS+=($pid)
+    win=$(wait_window '^E2E silent$') || fail "no error window"
+    focus_window "$win"
+    xdotool key Return
+    wait_gone "$pid" 20 || fail "Enter did not end the dialog"
+    [ ! -s "$E2E_TMP/silent.log" ] || fail "the dialog wrote on standard error: $(head -c 300 "$E2E_TMP/silent.log")"
+    pass "no sound device: nothing on standard error"
+fi

@@ -170,3 +170,19 @@ search_for() {
     xdotool type --window "$win" --delay 5 "$3"
     xdotool key --window "$win" Return
 }
+
+# no_title_bar_buttons ID: fails unless the window asks for neither a close,
+# minimise nor maximise function nor any title-bar decoration, and the window
+# manager (openbox draws every button on any title bar) gave it no title bar.
+no_title_bar_buttons() {
+    local hints flags functions decorations extents
+    hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r flags functions decorations _ <<<"$hints"
+    [ -n "$flags" ] && (( flags & 1 )) && ! (( functions & (0x20 | 0x10 | 0x08) )) \
+        || fail "the window asks for a close, minimise or maximise function (motif hints $hints)"
+    (( flags & 2 )) && ! (( decorations & (0x01 | 0x08 | 0x10 | 0x20 | 0x40) )) \
+        || fail "the window asks for title-bar decorations (motif hints $hints)"
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r _ _ top bottom <<<"$extents"
+    [ -n "$top" ] && [ "$top" = "$bottom" ] || fail "the window manager drew a title bar (frame $extents)"
+}

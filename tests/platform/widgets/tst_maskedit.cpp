@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using platform::MaskEdit;
 
@@ -21,6 +23,10 @@ private Q_SLOTS:
     void typing();
     void paste_data();
     void paste();
+    void deletingLeavesSmallFirstLetter_data();
+    void deletingLeavesSmallFirstLetter();
+    void deletingByMenuLeavesSmallFirstLetter_data();
+    void deletingByMenuLeavesSmallFirstLetter();
     void editTextRoundTrip_data();
     void editTextRoundTrip();
     void validText_data();
@@ -279,6 +285,143 @@ void tst_MaskEdit::paste()
     QApplication::clipboard()->setText(clip);
     e.paste();
     QCOMPARE(e.editText(), editText);
+}
+
+void tst_MaskEdit::deletingLeavesSmallFirstLetter_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("edits"); // steps separated by blanks, see below
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+
+    const QString date = QStringLiteral("00.00.0000;1;_");
+    QTest::newRow("Delete at the start") << nameMask << "Иванов"
+                                         << "home del"
+                                         << "Ванов" << 0;
+    QTest::newRow("Backspace after the first") << nameMask << "Иванов"
+                                               << "at:1 bs"
+                                               << "Ванов" << 0;
+    QTest::newRow("Delete in the middle") << nameMask << "Иванов"
+                                          << "at:2 del del"
+                                          << "Ивов" << 2;
+    QTest::newRow("selection deleted") << nameMask << "Иванов"
+                                       << "sel:0-3 del"
+                                       << "Нов" << 0;
+    QTest::newRow("selection cut") << nameMask << "Иванов"
+                                   << "sel:0-2 cut"
+                                   << "Анов" << 0;
+    QTest::newRow("cut, then pasted at the start") << nameMask << "Иванов"
+                                                   << "sel:0-2 cut home paste"
+                                                   << "Ивов" << 2;
+    QTest::newRow("typed over a selection") << nameMask << "Иванов"
+                                            << "sel:0-3 type:п"
+                                            << "Пнов" << 1;
+    QTest::newRow("word deleted back") << nameMask << "Иван петров"
+                                       << "at:5 cbs"
+                                       << "Петров" << 0;
+    QTest::newRow("undo of a delete") << nameMask << "Иванов"
+                                      << "home del undo"
+                                      << "Иванов" << -1;
+    QTest::newRow("undo and redo of a delete") << nameMask << "Иванов"
+                                               << "home del undo redo"
+                                               << "Ванов" << -1;
+    QTest::newRow("everything deleted, then typed") << nameMask << "Иванов"
+                                                    << "sel:0-6 del type:с type:Ы"
+                                                    << "Сы" << 2;
+    // Digits keep their places: a date is not a text.
+    QTest::newRow("date position blanked") << date << "16.12.2026"
+                                           << "home del"
+                                           << " 6.12.2026" << 0;
+}
+
+// Steps: home, at:N (cursor to N), sel:A-B, del, bs, cbs (Ctrl+Backspace),
+// cut, paste (what was cut), type:C, undo, redo.
+void tst_MaskEdit::deletingLeavesSmallFirstLetter()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, start);
+    QFETCH(QString, edits);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+
+    MaskEdit e;
+    e.setEditMask(mask);
+    e.setText(start);
+    for (const QString &step : edits.split(u' ')) {
+        if (step == "home") {
+            QTest::keyClick(&e, Qt::Key_Home);
+        } else if (step.startsWith("at:")) {
+            e.setCursorPosition(step.mid(3).toInt());
+        } else if (step.startsWith("sel:")) {
+            const QStringList ab = step.mid(4).split(u'-');
+            e.setSelection(ab[0].toInt(), ab[1].toInt() - ab[0].toInt());
+        } else if (step == "del") {
+            QTest::keyClick(&e, Qt::Key_Delete);
+        } else if (step == "bs") {
+            QTest::keyClick(&e, Qt::Key_Backspace);
+        } else if (step == "cbs") {
+            QTest::keyClick(&e, Qt::Key_Backspace, Qt::ControlModifier);
+        } else if (step == "cut") {
+            QTest::keyClick(&e, Qt::Key_X, Qt::ControlModifier);
+        } else if (step == "paste") {
+            QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+        } else if (step.startsWith("type:")) {
+            type(&e, step.mid(5));
+        } else if (step == "undo") {
+            QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+        } else if (step == "redo") {
+            QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            QFAIL(qPrintable(step));
+        }
+    }
+    QCOMPARE(e.text(), text);
+    // The field shows what the value says: a closed-up text, folded as the mask says.
+    if (mask == nameMask)
+        QCOMPARE(e.editText(), text + QString(23 - text.size(), u'_'));
+    if (cursor >= 0)
+        QCOMPARE(e.cursorPosition(), cursor);
+    if (edits.contains("cut"))
+        QCOMPARE(QApplication::clipboard()->text(), start.left(2));
+}
+
+void tst_MaskEdit::deletingByMenuLeavesSmallFirstLetter_data()
+{
+    QTest::addColumn<QString>("action"); // the context menu's entry, as Qt words it
+    QTest::newRow("cut") << "Cu&t";
+    QTest::newRow("delete") << "Delete";
+}
+
+void tst_MaskEdit::deletingByMenuLeavesSmallFirstLetter()
+{
+    QFETCH(QString, action);
+    MaskEdit e;
+    e.setEditMask(nameMask);
+    e.setText(QStringLiteral("Иванов"));
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    e.setSelection(0, 2);
+    bool triggered = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions()) {
+            if (a->text().startsWith(action)) {
+                a->trigger();
+                triggered = true;
+                break;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), e.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&e, &event);
+    QVERIFY(triggered);
+    QCOMPARE(e.text(), QStringLiteral("Анов"));
+    QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.text(), QStringLiteral("Иванов"));
 }
 
 void tst_MaskEdit::editTextRoundTrip_data()
