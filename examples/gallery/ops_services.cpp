@@ -1,8 +1,8 @@
 // The error log, the program's settings file and the reaction timer.
 #include "examples/gallery/gallery.h"
 
-#include "lumvar/core/lumvar.h"
 #include "lumvar/core/errorlog.h"
+#include "lumvar/core/lumvar.h"
 #include "lumvar/core/reaction.h"
 #include "lumvar/files/tiniprogram.h"
 

@@ -1,7 +1,7 @@
 #include "lumvar/datetime/datecodec.h"
 #include "lumvar/datetime/datewords.h"
-#include "lumvar/drawing/ncanvas.h"
 #include "lumvar/datetime/ndatetime.h"
+#include "lumvar/drawing/ncanvas.h"
 #include "lumvar/text/nnumber.h"
 #include "lumvar/text/notice.h"
 #include "platform/os/registry.h"
