@@ -204,6 +204,29 @@ void waitTargets(std::vector<Target> &targets, int ms)
     }
 }
 
+// This process, every ancestor up to process 1 and the leaders of their
+// sessions. The walk goes on past a session leader: whatever started it (the
+// terminal emulator above a shell, say) is an ancestor all the same.
+QSet<qint64> protectedProcesses()
+{
+    QSet<qint64> pids{qint64(::getpid())};
+    QSet<qint64> walked;
+    const auto protectWithLeader = [&pids](qint64 pid) {
+        pids << pid;
+        const pid_t leader = ::getsid(pid_t(pid));
+        if (leader > 0)
+            pids << qint64(leader);
+    };
+    protectWithLeader(::getpid());
+    qint64 pid = ::getppid();
+    while (pid > 1 && walked.size() < 4096 && !walked.contains(pid)) {
+        walked << pid;
+        protectWithLeader(pid);
+        pid = readStat(ProcRoot, pid).parentPid;
+    }
+    return pids;
+}
+
 } // namespace
 
 QList<ProcessEntry> processSnapshot(const QString &procRoot)
@@ -248,16 +271,7 @@ bool mayEndProcess(const ProcessEntry &process)
         return false;
     if (process.realUid != user || process.effectiveUid != user)
         return false;
-    QSet<qint64> protectedPids{self, qint64(::getsid(0))};
-    qint64 pid = ::getppid();
-    for (int depth = 0; pid > 1 && depth < 4096 && !protectedPids.contains(pid); ++depth) {
-        protectedPids << pid;
-        const pid_t leader = ::getsid(pid_t(pid));
-        if (leader > 0)
-            protectedPids << qint64(leader);
-        pid = readStat(ProcRoot, pid).parentPid;
-    }
-    return !protectedPids.contains(process.pid);
+    return !protectedProcesses().contains(process.pid);
 }
 
 int endProcesses(const QList<ProcessEntry> &processes, int graceMs)

@@ -6,7 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoreApplication>
+
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +63,44 @@ platform::ProcessEntry entryOf(qint64 pid)
     return platform::ProcessEntry();
 }
 
+// Roles of this program in a chain of processes:
+//   ancestor -> session leader (setsid) -> ender
+// The ender asks to end the ancestor, which is above its session leader.
+constexpr const char *RoleAncestor = "--role-ancestor";
+constexpr const char *RoleLeader = "--role-leader";
+constexpr const char *RoleEnder = "--role-ender";
+
+// Runs the next role and hands back its exit code; 100 and up is a failure
+// of the chain itself.
+int runRole(const char *role, const QStringList &extra = {})
+{
+    QProcess next;
+    next.setProcessChannelMode(QProcess::ForwardedChannels);
+    next.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(role)} + extra);
+    if (!next.waitForStarted() || !next.waitForFinished(60000))
+        return 101;
+    return next.exitStatus() == QProcess::NormalExit ? next.exitCode() : 102;
+}
+
+int childMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const char *role = argv[1];
+    if (std::strcmp(role, RoleAncestor) == 0)
+        return runRole(RoleLeader, {QString::number(::getpid())});
+    if (argc < 3)
+        return 103;
+    if (std::strcmp(role, RoleLeader) == 0)
+        return ::setsid() < 0 ? 104 : runRole(RoleEnder, {QString::fromLatin1(argv[2])});
+    // The ender: 0 when the ancestor was left alone.
+    if (::getsid(0) == ::getpid() || ::getsid(0) != ::getppid())
+        return 105; // not the chain the test needs
+    const platform::ProcessEntry ancestor = entryOf(std::atoll(argv[2]));
+    if (ancestor.pid <= 0)
+        return 106;
+    return (platform::mayEndProcess(ancestor) ? 1 : 0) + (platform::endProcesses({ancestor}, 2000) > 0 ? 2 : 0);
+}
+
 } // namespace
 
 class tst_Processes : public QObject
@@ -70,6 +112,7 @@ private Q_SLOTS:
     void snapshotSeesOurselves();
     void mayEndOnlyOwnUnrelatedProcesses();
     void reusedPidIsLeftAlone();
+    void ancestorAboveSessionLeaderIsNotEnded();
 };
 
 void tst_Processes::snapshotOfAFakeTree()
@@ -161,6 +204,27 @@ void tst_Processes::reusedPidIsLeftAlone()
     QCOMPARE(child.exitCode(), int(SIGTERM));
 }
 
-QTEST_GUILESS_MAIN(tst_Processes)
+void tst_Processes::ancestorAboveSessionLeaderIsNotEnded()
+{
+    QProcess ancestor;
+    ancestor.setProcessChannelMode(QProcess::ForwardedChannels);
+    ancestor.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(RoleAncestor)});
+    QVERIFY(ancestor.waitForStarted());
+    QVERIFY(ancestor.waitForFinished(60000));
+    // Ended by a signal, or the ender reports it asked or might have.
+    QCOMPARE(ancestor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ancestor.exitCode(), 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 2
+        && (std::strcmp(argv[1], RoleAncestor) == 0 || std::strcmp(argv[1], RoleLeader) == 0
+            || std::strcmp(argv[1], RoleEnder) == 0))
+        return childMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_Processes t;
+    return QTest::qExec(&t, argc, argv);
+}
 
 #include "tst_processes.moc"
