@@ -61,11 +61,10 @@ private:
 // folder and is renamed over the target only once it is safely on disk, so
 // the old content survives any failure (a full disk included). A symbolic
 // link is written through, never replaced, even when it points nowhere yet,
-// but only where the system itself would follow it (not another user's link
-// in a shared sticky folder). A file we could not open for writing, or one
-// read-only for everyone, is never replaced: open() fails. Temporaries of
-// interrupted saves of the same file (".name.save-XXXXXX", this user's, a
-// minute old and not locked by a live save) go with the next save.
+// but only where the system itself would follow it: no link on the way, to a
+// folder or to the file, that another user planted in a shared sticky folder. A file we could not open for writing, or
+// one read-only for everyone, is never replaced: open() fails. Temporaries of interrupted saves of the same file
+// (".name.save-XXXXXX", this user's, a minute old and not locked by a live save) go with the next save.
 class FileWriter
 {
 public:
@@ -83,9 +82,11 @@ public:
     void discard();
 
 private:
+    int m_folderFd = -1;
     int m_lockFd = -1;
     int m_fd = -1;
     bool m_ok = true;
+    // Names within the folder held open.
     QByteArray m_target;
     QByteArray m_temp;
     bool m_hadTarget = false;

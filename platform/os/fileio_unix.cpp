@@ -3,6 +3,9 @@
 #include "platform/os/nativename.h"
 #include "platform/os/posixio.h"
 
+#include <QList>
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -41,14 +44,15 @@ QByteArray folderOf(const QByteArray &path)
     return path.left(cut);
 }
 
-QByteArray baseOf(const QByteArray &path)
+// The folder itself, readable, from a handle that may only name it.
+int openFolderForReading(int folderFd)
 {
-    return path.mid(path.lastIndexOf('/') + 1);
+    return openAtRetrying(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-void syncFolder(const QByteArray &folder)
+void syncFolder(int folderFd)
 {
-    int fd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openFolderForReading(folderFd);
     if (fd >= 0) {
         fsyncRetrying(fd);
         closeOnce(fd);
@@ -63,35 +67,102 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // The kernel's protected-links rule: in a sticky folder that everyone may
 // write, a link is followed only for its owner or the folder's owner. Applied
 // here too, so that it holds where the kernel has it switched off.
-bool mayFollow(const QByteArray &link, const struct stat &linkStat)
+bool mayFollow(int folderFd, const struct stat &linkStat)
 {
     struct stat folder;
-    if (::stat(folderOf(link).constData(), &folder) != 0)
+    if (::fstat(folderFd, &folder) != 0)
         return false;
     const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     const uid_t me = ::geteuid();
     return !shared || linkStat.st_uid == me || linkStat.st_uid == folder.st_uid;
 }
 
-// Follows a chain of links to the name of the file they lead to, also when
-// that file does not exist yet (a managed dotfile, say), so that a save keeps
-// the links. Nothing when a link may not be followed or the chain loops.
-std::optional<QByteArray> linkTarget(const QByteArray &file)
+// Where a save of a name goes: the file's name in a folder held open.
+struct SaveTarget
 {
-    QByteArray target = file;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat lst;
-        if (::lstat(target.constData(), &lst) != 0 || !S_ISLNK(lst.st_mode))
-            return target;
-        if (!mayFollow(target, lst))
-            return std::nullopt;
-        char buf[PATH_MAX];
-        const ssize_t n = ::readlink(target.constData(), buf, sizeof buf);
-        if (n <= 0 || size_t(n) >= sizeof buf)
-            return std::nullopt;
-        const QByteArray to(buf, n);
-        target = to.startsWith('/') ? to : folderOf(target) + '/' + to;
+    int folderFd = -1;
+    QByteArray name;
+    bool throughLink = false;
+};
+
+QList<QByteArray> partsOf(const QByteArray &path)
+{
+    QList<QByteArray> parts;
+    for (const QByteArray &part : path.split('/'))
+        if (!part.isEmpty() && part != ".")
+            parts << part;
+    return parts;
+}
+
+// Walks the name one part at a time, as the kernel would, with every link on
+// the way (folders and the file itself) followed under mayFollow, also when
+// the file it leads to does not exist yet (a managed dotfile, say), so that a
+// save keeps the links. Each step opens the next folder without following a
+// link, so nothing swapped in meanwhile is followed unchecked. Nothing when a
+// link may not be followed, the chain loops or a folder cannot be entered.
+std::optional<SaveTarget> resolveSaveTarget(const QByteArray &path)
+{
+    if (path.isEmpty() || path.endsWith('/'))
+        return std::nullopt;
+    SaveTarget t;
+    const auto restart = [&t](bool fromRoot) {
+        closeOnce(t.folderFd);
+        t.folderFd = openRetrying(fromRoot ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return t.folderFd >= 0;
+    };
+    if (!restart(path.startsWith('/')))
+        return std::nullopt;
+    QList<QByteArray> rest = partsOf(path);
+    int hops = 0;
+    while (!rest.isEmpty()) {
+        const QByteArray part = rest.takeFirst();
+        const bool last = rest.isEmpty();
+        if (last && part == "..")
+            break; // a folder, no file
+        // Opened as itself, a link included, to read owner and text from the
+        // very same link.
+        int fd = openAtRetrying(t.folderFd, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (last && errno == ENOENT) {
+                t.name = part;
+                return t;
+            }
+            break;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            closeOnce(fd);
+            break;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            char buf[PATH_MAX];
+            const ssize_t n = ++hops > 40 || !mayFollow(t.folderFd, st) ? -1 : ::readlinkat(fd, "", buf, sizeof buf);
+            closeOnce(fd);
+            if (n <= 0 || size_t(n) >= sizeof buf)
+                break;
+            const QByteArray to(buf, n);
+            if (to.endsWith('/') && last)
+                break;
+            rest = partsOf(to) + rest;
+            if (to.startsWith('/') && !restart(true))
+                break;
+            if (last)
+                t.throughLink = true;
+            continue;
+        }
+        if (last) {
+            closeOnce(fd);
+            t.name = part;
+            return t;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            closeOnce(fd);
+            break;
+        }
+        closeOnce(t.folderFd);
+        t.folderFd = fd;
     }
+    closeOnce(t.folderFd);
     return std::nullopt;
 }
 
@@ -124,9 +195,9 @@ bool isTemporaryOf(const char *name, const QByteArray &prefix)
 // Removes this user's temporaries of earlier saves of the same file that
 // were interrupted: a live save holds its temporary locked until it is
 // renamed, so one we can lock, and that is not brand new, has no writer.
-void removeStaleTemporaries(const QByteArray &folder, const QByteArray &base)
+void removeStaleTemporaries(int folderFd, const QByteArray &base)
 {
-    int dirFd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = openFolderForReading(folderFd);
     if (dirFd < 0)
         return;
     DIR *dir = ::fdopendir(dirFd);
@@ -151,6 +222,27 @@ void removeStaleTemporaries(const QByteArray &folder, const QByteArray &base)
         closeOnce(fd);
     }
     ::closedir(dir);
+}
+
+// A new temporary of its own for a save, locked, made the way mkostemp does
+// but inside the folder held open.
+int createTemporary(int folderFd, const QByteArray &base, QByteArray &name)
+{
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temporaryPrefix(base);
+        for (int i = 0; i < 6; ++i)
+            name += Letters[QRandomGenerator::system()->bounded(int(sizeof Letters - 1))];
+        const int fd = openAtRetrying(folderFd, name.constData(),
+                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            if (fd < 0)
+                name.clear();
+            return fd;
+        }
+    }
+    name.clear();
+    return -1;
 }
 
 } // namespace
@@ -277,23 +369,27 @@ OpenStatus FileWriter::open(const QString &name, unsigned newFileMode)
     const QByteArray native = toNativeName(name);
     if (native.isEmpty())
         return OpenStatus::Failed;
-    const std::optional<QByteArray> target = linkTarget(native);
+    std::optional<SaveTarget> target = resolveSaveTarget(native);
     if (!target)
         return OpenStatus::Failed;
-    m_target = *target;
+    m_folderFd = target->folderFd;
+    m_target = target->name;
 
-    // The kernel opens what the name leads to, with its own rules for links
-    // and access: a file we could not open for writing is not ours to
-    // replace. No truncation: the old content stays until the rename.
-    m_lockFd = openRetrying(native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (m_lockFd < 0 && errno == ENOENT && m_target != native) {
-        // A link to a file not there yet: create it through the link.
-        m_lockFd = openRetrying(native.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                                mode_t(newFileMode & 07777));
+    // The kernel's own access rules decide: a file we could not open for
+    // writing is not ours to replace. No truncation: the old content stays
+    // until the rename.
+    const int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    m_lockFd = openAtRetrying(m_folderFd, m_target.constData(), flags);
+    if (m_lockFd < 0 && errno == ENOENT && target->throughLink) {
+        // A link to a file not there yet: the file is created where it leads.
+        m_lockFd =
+            openAtRetrying(m_folderFd, m_target.constData(), flags | O_CREAT | O_EXCL, mode_t(newFileMode & 07777));
         m_created = m_lockFd >= 0;
     }
-    if (m_lockFd < 0 && errno != ENOENT)
+    if (m_lockFd < 0 && errno != ENOENT) {
+        discard();
         return OpenStatus::Failed;
+    }
 
     m_hadTarget = m_lockFd >= 0 && !m_created;
     if (m_lockFd >= 0) {
@@ -314,7 +410,7 @@ OpenStatus FileWriter::open(const QString &name, unsigned newFileMode)
         }
         // What we locked must be what the rename replaces; another save
         // may have just put a new file there: then try again.
-        if (::lstat(m_target.constData(), &named) != 0 || !sameFile(st, named)) {
+        if (::fstatat(m_folderFd, m_target.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(st, named)) {
             discard();
             return OpenStatus::Locked;
         }
@@ -325,11 +421,8 @@ OpenStatus FileWriter::open(const QString &name, unsigned newFileMode)
         m_mode = newFileMode & 07777 & ~currentUmask();
     }
 
-    const QByteArray folder = folderOf(m_target);
-    m_temp = (folder == "/" ? QByteArray("/") : folder + '/') + temporaryPrefix(baseOf(m_target)) + "XXXXXX";
-    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
+    m_fd = createTemporary(m_folderFd, m_target, m_temp);
     if (m_fd < 0) {
-        m_temp.clear();
         discard();
         return OpenStatus::Failed;
     }
@@ -357,7 +450,7 @@ bool FileWriter::commit()
     }
     ok = ok && ::fchmod(m_fd, m_mode) == 0;
     ok = ok && fsyncRetrying(m_fd) == 0;
-    ok = ok && ::rename(m_temp.constData(), m_target.constData()) == 0;
+    ok = ok && ::renameat(m_folderFd, m_temp.constData(), m_folderFd, m_target.constData()) == 0;
     if (!ok) {
         discard();
         return false;
@@ -365,10 +458,10 @@ bool FileWriter::commit()
     m_temp.clear();
     m_created = false;
     closeOnce(m_fd);
-    const QByteArray folder = folderOf(m_target);
-    syncFolder(folder);
+    syncFolder(m_folderFd);
     closeOnce(m_lockFd);
-    removeStaleTemporaries(folder, baseOf(m_target));
+    removeStaleTemporaries(m_folderFd, m_target);
+    closeOnce(m_folderFd);
     return true;
 }
 
@@ -376,16 +469,17 @@ void FileWriter::discard()
 {
     closeOnce(m_fd);
     if (!m_temp.isEmpty())
-        ::unlink(m_temp.constData());
+        ::unlinkat(m_folderFd, m_temp.constData(), 0);
     m_temp.clear();
     // An empty file this save made behind a link goes again.
     struct stat mine;
     struct stat named;
     if (m_created && m_lockFd >= 0 && ::fstat(m_lockFd, &mine) == 0 && mine.st_size == 0
-        && ::lstat(m_target.constData(), &named) == 0 && sameFile(mine, named))
-        ::unlink(m_target.constData());
+        && ::fstatat(m_folderFd, m_target.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(mine, named))
+        ::unlinkat(m_folderFd, m_target.constData(), 0);
     m_created = false;
     closeOnce(m_lockFd);
+    closeOnce(m_folderFd);
 }
 
 FolderLock::FolderLock(const QString &fileInFolder)

@@ -72,6 +72,10 @@ private Q_SLOTS:
     void init();
     void savePlantedLinkInStickyFolder_data();
     void savePlantedLinkInStickyFolder();
+    void otherUsersFolderLinkInStickyFolderIsNotFollowed_data();
+    void otherUsersFolderLinkInStickyFolderIsNotFollowed();
+    void saveFollowsLinksOnTheWay_data();
+    void saveFollowsLinksOnTheWay();
     void saveOverReadOnlyFile();
     void saveOverOtherUsersFile();
     void staleTemporariesOfInterruptedSaves();
@@ -136,6 +140,117 @@ void tst_FileIo::savePlantedLinkInStickyFolder()
     struct stat st;
     QCOMPARE(::stat(native(victim).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
+}
+
+void tst_FileIo::otherUsersFolderLinkInStickyFolderIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("folderIsOurs");
+    QTest::addColumn<bool>("linkIsOurs");
+    QTest::addColumn<bool>("throughOurLink");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another user's folder link") << true << false << false << false;
+    QTest::newRow("our link leading through theirs") << true << false << true << false;
+    QTest::newRow("our folder link") << true << true << false << true;
+    QTest::newRow("the folder owner's folder link") << false << false << false << true;
+}
+
+// The rule holds for every link the name passes, not only its last part:
+// shared/sub is another user's link to a folder of ours.
+void tst_FileIo::otherUsersFolderLinkInStickyFolderIsNotFollowed()
+{
+    QFETCH(bool, folderIsOurs);
+    QFETCH(bool, linkIsOurs);
+    QFETCH(bool, throughOurLink);
+    QFETCH(bool, followed);
+    if ((!folderIsOurs || !linkIsOurs) && ::geteuid() != 0)
+        QSKIP("only root can give a folder or a link to another user");
+
+    const QString ours = path("ours");
+    QVERIFY(QDir().mkdir(ours));
+    const QString victim = ours + "/h.ini";
+    QVERIFY(writeAll(victim, "secret\n"));
+    QVERIFY(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString shared = path("shared");
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(native(shared).constData(), 01777), 0);
+    if (!folderIsOurs)
+        QCOMPARE(::chown(native(shared).constData(), Nobody, Nobody), 0);
+    const QString sub = shared + "/sub";
+    QVERIFY(QFile::link(ours, sub));
+    if (!linkIsOurs)
+        QCOMPARE(::lchown(native(sub).constData(), Nobody, Nobody), 0);
+    QString name = sub + "/h.ini";
+    if (throughOurLink) {
+        QVERIFY(QFile::link(name, path("mine.ini")));
+        name = path("mine.ini");
+    }
+
+    QCOMPARE(save(name, "planted\n"), followed);
+    QCOMPARE(readAll(victim), followed ? QByteArray("planted\n") : QByteArray("secret\n"));
+    QCOMPARE(QDir(ours).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"h.ini"});
+    QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"sub"});
+    struct stat st;
+    QCOMPARE(::stat(native(victim).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+}
+
+void tst_FileIo::saveFollowsLinksOnTheWay_data()
+{
+    // Names are inside the test folder, which is also the current folder;
+    // "written" is the file that gets the content, empty when the save fails.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain name from the current folder") << "a/f.txt"
+                                                        << "a/f.txt";
+    QTest::newRow("relative link to another folder") << "b/link"
+                                                     << "a/f.txt";
+    QTest::newRow("chain of links") << "chain"
+                                    << "a/f.txt";
+    QTest::newRow("folder link on the way") << "tob/link"
+                                            << "a/f.txt";
+    QTest::newRow("dot-dot after a folder link goes above its target") << "toa/../b/new.txt"
+                                                                       << "b/new.txt";
+    QTest::newRow("link to a file not there yet") << "dangling"
+                                                  << "a/new.txt";
+    QTest::newRow("link to a file in a folder not there") << "nofolder"
+                                                          << "";
+    QTest::newRow("links in a loop") << "loop1"
+                                     << "";
+    QTest::newRow("a folder") << "a"
+                              << "";
+    QTest::newRow("a name ending in a slash") << "a/f.txt/"
+                                              << "";
+    QTest::newRow("a name ending in dot-dot") << "a/.."
+                                              << "";
+}
+
+void tst_FileIo::saveFollowsLinksOnTheWay()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QVERIFY(QDir().mkdir(path("a")));
+    QVERIFY(QDir().mkdir(path("b")));
+    QVERIFY(writeAll(path("a/f.txt"), "old\n"));
+    const QList<std::pair<const char *, const char *>> links{
+        {"b/link", "../a/f.txt"},  {"chain", "b/link"},       {"tob", "b"},       {"toa", "a"},
+        {"dangling", "a/new.txt"}, {"nofolder", "c/new.txt"}, {"loop1", "loop2"}, {"loop2", "loop1"},
+    };
+    for (const auto &[link, to] : links)
+        QCOMPARE(::symlink(to, native(path(link)).constData()), 0);
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(tmp->path()));
+    const bool saved = save(name, "new\n");
+    QVERIFY(QDir::setCurrent(before));
+
+    QCOMPARE(saved, !written.isEmpty());
+    if (saved)
+        QCOMPARE(readAll(path(written)), QByteArray("new\n"));
+    if (written != "a/f.txt")
+        QCOMPARE(readAll(path("a/f.txt")), QByteArray("old\n"));
+    for (const auto &[link, to] : links)
+        QVERIFY(QFileInfo(path(link)).isSymLink());
+    for (const QString &folder : {path("a"), path("b"), tmp->path()})
+        QVERIFY(QDir(folder).entryList({".*.save-*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void tst_FileIo::saveOverReadOnlyFile()
