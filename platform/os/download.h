@@ -3,13 +3,16 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Saving the resource behind a URL to a file. Both clients block the caller
 // but run a local event loop while they wait, so the window stays responsive;
 // both honour the desktop's proxy settings, follow at most MaxRedirects
-// redirects and give up on a server that stops answering. A transfer that
-// breaks off is a failure, and the target is replaced only by a complete
-// body: the bytes go to a temporary file beside it first (FileWriter).
+// redirects and give up on a server that stops answering, on a download that
+// outlasts its deadline and on a body larger than the size cap, however the
+// server paces it (DownloadLimits). A transfer that breaks off is a failure,
+// and the target is replaced only by a complete body: the bytes go to a
+// temporary file beside it first (FileWriter).
 namespace platform {
 
 struct DownloadTimeouts
@@ -21,6 +24,28 @@ struct DownloadTimeouts
 // Test seam: shorter waits for a test's dead server. Never used by the product.
 void setDownloadTimeouts(const DownloadTimeouts &timeouts);
 DownloadTimeouts downloadTimeouts();
+
+// The whole of a download, from the first connection to the last byte, and
+// the most bytes its body may have. Settings of the user's registry store,
+// integers under DownloadLimitsKey: DeadlineSecondsName (an hour by default)
+// and MaxMegabytesName (a gibibyte by default); a value missing or not above
+// zero keeps the default.
+struct DownloadLimits
+{
+    qint64 deadlineMs = 3600 * 1000;
+    qint64 maxBytes = qint64(1024) << 20;
+};
+inline constexpr QLatin1String DownloadLimitsKey("Software\\Lumvar\\Download");
+inline constexpr QLatin1String DeadlineSecondsName("DeadlineSeconds");
+inline constexpr QLatin1String MaxMegabytesName("MaxMegabytes");
+
+// The limits in force: the test seam's when set, else the settings.
+DownloadLimits downloadLimits();
+// Test seam: small limits without touching the settings; nullopt returns to them.
+void setDownloadLimits(const std::optional<DownloadLimits> &limits);
+
+// The most the response headers of one answer may take, as libcurl allows.
+inline constexpr qint64 MaxHeaderBytes = 300 * 1024;
 
 inline constexpr int MaxRedirects = 10;
 

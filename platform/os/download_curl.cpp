@@ -32,8 +32,9 @@ void ensureCurlInitialised()
 class CurlTransfer
 {
 public:
-    CurlTransfer(const QString &target, const PrepareTarget &prepare)
-        : m_target(target, prepare)
+    CurlTransfer(const QString &target, const PrepareTarget &prepare, const DownloadLimits &limits)
+        : m_limits(limits)
+        , m_target(target, prepare, limits.maxBytes)
     {
     }
     ~CurlTransfer();
@@ -59,6 +60,7 @@ private:
     void act(curl_socket_t s, int flags);
     void finish(bool completed);
 
+    DownloadLimits m_limits;
     DownloadTarget m_target;
     CURLM *m_multi = nullptr;
     CURL *m_easy = nullptr;
@@ -67,6 +69,7 @@ private:
     QTimer m_curlTimer;
     QTimer m_watchdog;
     QElapsedTimer m_sinceData;
+    QElapsedTimer m_sinceStart;
     std::map<curl_socket_t, Watch> m_sockets;
     // A notifier may be retired from inside its own signal: kept until the end.
     std::vector<std::unique_ptr<QSocketNotifier>> m_retired;
@@ -101,6 +104,9 @@ bool CurlTransfer::run(const QString &url)
     curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, long(MaxRedirects));
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts.connectMs));
+    // A body announced larger than the cap is refused at its headers; one
+    // that does not say is stopped by the target at the cap.
+    curl_easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limits.maxBytes));
     curl_easy_setopt(m_easy, CURLOPT_BUFFERSIZE, BlockSize);
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::onWrite);
@@ -116,13 +122,16 @@ bool CurlTransfer::run(const QString &url)
     m_curlTimer.setSingleShot(true);
     QObject::connect(&m_curlTimer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
     // The idle clock also bounds the wait for the first answer; connecting
-    // has its own, shorter limit inside libcurl.
-    m_watchdog.setInterval(std::clamp(timeouts.idleMs / 4, 10, 1000));
+    // has its own, shorter limit inside libcurl. The deadline holds however
+    // the server paces its bytes.
+    const qint64 shortest = std::min<qint64>(timeouts.idleMs, m_limits.deadlineMs);
+    m_watchdog.setInterval(int(std::clamp<qint64>(shortest / 4, 10, 1000)));
     QObject::connect(&m_watchdog, &QTimer::timeout, [this, timeouts] {
-        if (m_sinceData.elapsed() > timeouts.idleMs)
+        if (m_sinceData.elapsed() > timeouts.idleMs || m_sinceStart.elapsed() > m_limits.deadlineMs)
             finish(false);
     });
     m_sinceData.start();
+    m_sinceStart.start();
     m_watchdog.start();
 
     if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
@@ -225,7 +234,7 @@ void CurlTransfer::finish(bool completed)
 
 bool downloadWithCurl(const QString &url, const QString &target, const PrepareTarget &prepare)
 {
-    CurlTransfer transfer(target, prepare);
+    CurlTransfer transfer(target, prepare, downloadLimits());
     return transfer.run(url);
 }
 

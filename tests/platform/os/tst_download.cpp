@@ -1,5 +1,7 @@
 #include "loopbackhttp.h"
 #include "platform/os/download.h"
+#include "platform/os/registry.h"
+#include "tempconfighome.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -86,10 +89,19 @@ private Q_SLOTS:
     void fullDiskLeavesNoPartialFile_data();
     void fullDiskLeavesNoPartialFile();
     void largeBodyIsStreamed();
+    void tricklingServerIsStoppedByDeadline_data();
+    void tricklingServerIsStoppedByDeadline();
+    void endlessBodyIsStoppedBySizeCap_data();
+    void endlessBodyIsStoppedBySizeCap();
+    void oversizedHeadersAreRefused_data();
+    void oversizedHeadersAreRefused();
+    void limitsComeFromSettings();
 
 private:
     void addClients();
 
+    // Downloads read their limits from the store: never the real home's.
+    TempConfigHome m_config;
     QTemporaryDir m_dir;
     std::unique_ptr<LoopbackHttp> m_server;
 };
@@ -111,6 +123,7 @@ void tst_Download::cleanup()
 {
     m_server.reset();
     platform::setDownloadTimeouts({});
+    platform::setDownloadLimits(std::nullopt);
     for (const QString &name : entries(m_dir.path()))
         QFile::remove(m_dir.filePath(name));
 }
@@ -347,6 +360,171 @@ void tst_Download::largeBodyIsStreamed()
     QSKIP("AddressSanitizer keeps freed blocks in quarantine: the resident size tells nothing here");
 #endif
     QVERIFY2(growth < (Size >> 10) / 4, qPrintable(QString::number(growth)));
+}
+
+void tst_Download::tricklingServerIsStoppedByDeadline_data()
+{
+    QTest::addColumn<Client>("client");
+    QTest::addColumn<bool>("hadFile");
+    for (const Client c : {Client::Curl, Client::Qt}) {
+        const char *name = c == Client::Curl ? "curl" : "qt";
+        QTest::addRow("%s, new file", name) << c << false;
+        QTest::addRow("%s, over a file", name) << c << true;
+    }
+}
+
+// One byte at a time, each well within the idle limit: only the deadline
+// ends it. The whole body would take seconds; the deadline is far shorter.
+void tst_Download::tricklingServerIsStoppedByDeadline()
+{
+    QFETCH(Client, client);
+    QFETCH(bool, hadFile);
+    constexpr int Bytes = 200;
+    m_server->route("/drip", [](LoopbackHttp::Connection &c) {
+        if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(Bytes) + "\r\n\r\n"))
+            return;
+        for (int i = 0; i < Bytes; ++i) {
+            if (!c.send("x"))
+                return;
+            QThread::msleep(20);
+        }
+    });
+    platform::setDownloadLimits(platform::DownloadLimits{400, qint64(1) << 30});
+    const QString target = m_dir.filePath("drip.txt");
+    if (hadFile)
+        QVERIFY(writeAll(target, "previous"));
+    QVERIFY(!download(client, m_server->url("/drip"), target));
+    if (hadFile)
+        QCOMPARE(readAll(target), QByteArray("previous"));
+    QCOMPARE(entries(m_dir.path()), hadFile ? QStringList{"drip.txt"} : QStringList());
+}
+
+void tst_Download::endlessBodyIsStoppedBySizeCap_data()
+{
+    QTest::addColumn<Client>("client");
+    QTest::addColumn<QByteArray>("framing");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("saved");
+    constexpr qint64 Cap = 1 << 20;
+    for (const Client c : {Client::Curl, Client::Qt}) {
+        const char *name = c == Client::Curl ? "curl" : "qt";
+        for (const char *framing : {"length", "chunked", "close"}) {
+            QTest::addRow("%s, %s, at the cap", name, framing) << c << QByteArray(framing) << Cap << true;
+            QTest::addRow("%s, %s, past the cap", name, framing) << c << QByteArray(framing) << Cap * 8 << false;
+        }
+    }
+}
+
+// A body larger than the cap fails and leaves the old file, whether its
+// length is announced, sent in chunks or ended only by the server hanging up.
+void tst_Download::endlessBodyIsStoppedBySizeCap()
+{
+    QFETCH(Client, client);
+    QFETCH(QByteArray, framing);
+    QFETCH(qint64, size);
+    QFETCH(bool, saved);
+    m_server->route("/body", [framing, size](LoopbackHttp::Connection &c) {
+        QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+        if (framing == "length")
+            head += "Content-Length: " + QByteArray::number(size) + "\r\n";
+        else if (framing == "chunked")
+            head += "Transfer-Encoding: chunked\r\n";
+        if (!c.send(head + "\r\n"))
+            return;
+        const QByteArray block(64 * 1024, 'z');
+        for (qint64 sent = 0; sent < size; sent += block.size()) {
+            const QByteArray part = block.left(qMin<qint64>(block.size(), size - sent));
+            if (!c.send(framing == "chunked" ? QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n" : part))
+                return;
+        }
+        if (framing == "chunked")
+            c.send("0\r\n\r\n");
+    });
+    platform::setDownloadLimits(platform::DownloadLimits{60000, 1 << 20});
+    const QString target = m_dir.filePath("body.bin");
+    QVERIFY(writeAll(target, "previous"));
+    QCOMPARE(download(client, m_server->url("/body"), target), saved);
+    if (saved)
+        QCOMPARE(QFileInfo(target).size(), size);
+    else
+        QCOMPARE(readAll(target), QByteArray("previous"));
+    QCOMPARE(entries(m_dir.path()), QStringList{"body.bin"});
+}
+
+void tst_Download::oversizedHeadersAreRefused_data()
+{
+    QTest::addColumn<Client>("client");
+    QTest::addColumn<int>("lineBytes");
+    QTest::addColumn<int>("headerBytes");
+    QTest::addColumn<bool>("saved");
+    for (const Client c : {Client::Curl, Client::Qt}) {
+        const char *name = c == Client::Curl ? "curl" : "qt";
+        QTest::addRow("%s, 20 KiB of headers", name) << c << 1000 << 20 * 1024 << true;
+        // Qt drops them all past a hundred fields: no length, no coding.
+        QTest::addRow("%s, 150 header lines", name) << c << 1000 << 150 * 1000 << (c == Client::Curl);
+        QTest::addRow("%s, 400 KiB in short lines", name) << c << 1000 << 400 * 1024 << false;
+        QTest::addRow("%s, 400 KiB in long lines", name) << c << 60 * 1024 << 400 * 1024 << false;
+        QTest::addRow("%s, 400 KiB in one line", name) << c << 400 * 1024 << 400 * 1024 << false;
+    }
+}
+
+// Header lines of lineBytes each up to headerBytes in all, then a small body.
+void tst_Download::oversizedHeadersAreRefused()
+{
+    QFETCH(Client, client);
+    QFETCH(int, lineBytes);
+    QFETCH(int, headerBytes);
+    QFETCH(bool, saved);
+    m_server->route("/headers", [lineBytes, headerBytes](LoopbackHttp::Connection &c) {
+        if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n"))
+            return;
+        const QByteArray value(lineBytes, 'h');
+        for (int sent = 0, n = 0; sent < headerBytes; ++n) {
+            const QByteArray line = "X-Filler-" + QByteArray::number(n) + ": " + value + "\r\n";
+            if (!c.send(line))
+                return;
+            sent += int(line.size());
+        }
+        c.send("\r\nhello");
+    });
+    // Only the header limit may refuse them, not the idle clock.
+    platform::setDownloadTimeouts({2000, 60000});
+    const QString target = m_dir.filePath("headers.txt");
+    QVERIFY(writeAll(target, "previous"));
+    QCOMPARE(download(client, m_server->url("/headers"), target), saved);
+    QCOMPARE(readAll(target), saved ? QByteArray("hello") : QByteArray("previous"));
+    QCOMPARE(entries(m_dir.path()), QStringList{"headers.txt"});
+}
+
+void tst_Download::limitsComeFromSettings()
+{
+    const QString key = QString(platform::DownloadLimitsKey);
+    const QString deadline = QString(platform::DeadlineSecondsName);
+    const QString cap = QString(platform::MaxMegabytesName);
+    const platform::DownloadLimits defaults;
+    QCOMPARE(platform::downloadLimits().deadlineMs, defaults.deadlineMs);
+    QCOMPARE(platform::downloadLimits().maxBytes, defaults.maxBytes);
+    QVERIFY(defaults.deadlineMs >= 600 * 1000);
+    QVERIFY(defaults.maxBytes >= qint64(100) << 20);
+
+    QVERIFY(platform::registry::writeInteger(key, deadline, 90));
+    QVERIFY(platform::registry::writeInteger(key, cap, 3));
+    QCOMPARE(platform::downloadLimits().deadlineMs, 90 * 1000);
+    QCOMPARE(platform::downloadLimits().maxBytes, qint64(3) << 20);
+
+    // Nothing sensible, or no number at all: the defaults hold.
+    QVERIFY(platform::registry::writeInteger(key, deadline, 0));
+    QVERIFY(platform::registry::writeInteger(key, cap, -5));
+    QCOMPARE(platform::downloadLimits().deadlineMs, defaults.deadlineMs);
+    QCOMPARE(platform::downloadLimits().maxBytes, defaults.maxBytes);
+    QVERIFY(platform::registry::writeString(key, cap, "3"));
+    QCOMPARE(platform::downloadLimits().maxBytes, defaults.maxBytes);
+
+    // The test seam wins over the settings, until it is cleared.
+    platform::setDownloadLimits(platform::DownloadLimits{5, 7});
+    QCOMPARE(platform::downloadLimits().maxBytes, 7);
+    platform::setDownloadLimits(std::nullopt);
+    QCOMPARE(platform::downloadLimits().deadlineMs, defaults.deadlineMs);
 }
 
 QTEST_GUILESS_MAIN(tst_Download)
