@@ -59,8 +59,9 @@ using PrepareTarget = std::function<bool()>;
 bool downloadWithCurl(const QString &url, const QString &target, const PrepareTarget &prepare);
 
 // Qt's HTTP client (http, https); proxies from the system configuration.
-// Saves only a successful (2xx) response; on any failure the target is left
-// as it was. A body shorter than its Content-Length fails; one cut off in
+// Saves only a successful (2xx) response, and none whose headers libcurl
+// would refuse or that has no header at all (what Qt leaves of one with too
+// many); on any failure the target is left as it was. A body shorter than its Content-Length fails; one cut off in
 // chunked encoding passes, as Qt reports it complete.
 bool downloadWithQt(const QString &url, const QString &target, const PrepareTarget &prepare);
 
