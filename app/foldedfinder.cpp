@@ -45,11 +45,6 @@ constexpr std::array<int, 256> commonnessTable()
 
 constexpr std::array<int, 256> Commonness = commonnessTable();
 
-int commonness(uchar b)
-{
-    return Commonness[b];
-}
-
 #ifdef FOLDED_FINDER_X86
 
 // Lanes of x that hold any of the anchor's bytes.
@@ -77,6 +72,11 @@ bool cpuHasAvx2()
 #endif
 
 } // namespace
+
+int FoldedFinder::commonness(unsigned char byte)
+{
+    return Commonness[byte];
+}
 
 FoldedFinder::FoldedFinder(const QByteArray &foldedNeedle, const Table &fold)
     : m_needle(foldedNeedle)

@@ -27,6 +27,8 @@ public:
     const unsigned char *find(const unsigned char *begin, const unsigned char *end) const;
 
     Engine engine() const { return m_engine; }
+    // How common a (lowered Windows-1251) byte is in text, 0 for rare.
+    static int commonness(unsigned char byte);
     // Offsets of the rarest and the second rarest needle byte.
     std::pair<qsizetype, qsizetype> anchorOffsets() const { return m_anchorOffsets; }
     // Engines this build and processor can run, the best last; tests hold

@@ -39,6 +39,11 @@ void FoundLines::appendBytes(QByteArrayView line)
     append(line.data(), line.size(), false);
 }
 
+void FoundLines::appendUtf8(QByteArrayView line)
+{
+    append(line.data(), line.size(), true);
+}
+
 void FoundLines::appendText(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
