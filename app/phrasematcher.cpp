@@ -147,9 +147,9 @@ PhraseMatcher::PhraseMatcher(const QString &loweredPhrase, bool recogniseUnicode
     m_canMatch = m_ansiCan || (usable && m_recognise);
     if (usable && m_recognise) {
         prepareUtf8(loweredPhrase);
-        // A phrase like "ſ" or the Kelvin sign folds to ASCII that UTF-8
-        // lines hold as it is: the Windows-1251 search looks for that
-        // ASCII, its hits good for UTF-8 lines alone.
+        // A phrase like "ſ" folds to ASCII that UTF-8 lines hold as it is:
+        // the Windows-1251 search looks for that ASCII, its hits good for
+        // UTF-8 lines alone.
         const bool ascii = std::all_of(m_foldedCodes.begin(), m_foldedCodes.end(), [](char32_t c) { return c < 0x80; });
         if (!m_ansiCan && ascii) {
             m_needle = m_folded.toLatin1();
@@ -171,29 +171,22 @@ void PhraseMatcher::prepareUtf8(const QString &loweredPhrase)
     m_foldedCodes.assign(codes.begin(), codes.end());
     const qsizetype m = qsizetype(m_foldedCodes.size());
 
-    // A match in a UTF-8 line that the Windows-1251 search cannot see holds a
-    // multi-byte character: for a phrase with a non-ASCII character, one of
-    // the forms of its rarest such character; for an ASCII phrase, a form
-    // like the long s or the Kelvin sign that folds to ASCII.
+    // A match in a UTF-8 line that the Windows-1251 search cannot see holds
+    // one of the forms of the phrase's rarest non-ASCII character. An ASCII
+    // phrase is left to that search: the long s and the Kelvin sign, which
+    // fold to ASCII, would cost a second pass over all ASCII text.
     qsizetype anchor = -1;
     for (qsizetype i = 0; i < m; ++i)
         if (m_foldedCodes[size_t(i)] >= 0x80
             && (anchor < 0 || commonnessOf(m_foldedCodes[size_t(i)]) < commonnessOf(m_foldedCodes[size_t(anchor)])))
             anchor = i;
-    if (anchor >= 0) {
-        const char32_t f = m_foldedCodes[size_t(anchor)];
-        m_forms.push_back(Form{utf8Of(f), anchor});
-        for (char32_t v : foldVariants(f))
-            m_forms.push_back(Form{utf8Of(v), anchor});
-    } else {
-        for (qsizetype i = 0; i < m; ++i)
-            for (char32_t v : foldVariants(m_foldedCodes[size_t(i)]))
-                if (v >= 0x80)
-                    m_forms.push_back(Form{utf8Of(v), i});
-    }
-    m_utf8Search = !m_forms.empty();
-    if (!m_utf8Search)
+    if (anchor < 0)
         return;
+    const char32_t f = m_foldedCodes[size_t(anchor)];
+    m_forms.push_back(Form{utf8Of(f), anchor});
+    for (char32_t v : foldVariants(f))
+        m_forms.push_back(Form{utf8Of(v), anchor});
+    m_utf8Search = true;
 
     // The last two bytes of the forms when the vector search can test both
     // (their sets apart and small), else the last byte alone.

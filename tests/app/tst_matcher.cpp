@@ -326,9 +326,17 @@ QStringList referenceLines(const QByteArray &content, const QString &phrase)
 {
     const QString lowered = phrase.toLower();
     const QString folded = lowered.toCaseFolded();
+    // An ASCII phrase matches ASCII letters only: "ſ" and the Kelvin sign,
+    // which fold to ASCII, are not looked for.
+    const bool asciiPhrase = std::all_of(folded.begin(), folded.end(), [](QChar c) { return c.unicode() < 0x80; });
     QStringList out;
     auto test = [&](const QString &text, bool unicode) {
-        if (unicode ? text.toCaseFolded().contains(folded) : text.toLower().contains(lowered))
+        QString seen = text;
+        if (unicode && asciiPhrase)
+            for (QChar &c : seen)
+                if (c.unicode() >= 0x80)
+                    c = QChar(QChar::ReplacementCharacter);
+        if (unicode ? seen.toCaseFolded().contains(folded) : text.toLower().contains(lowered))
             out.append(text);
     };
     if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF")) {
@@ -406,9 +414,15 @@ void tst_Matcher::unicodeLines_data()
                                                  << QStringLiteral("STRASSE") << QStringList{QStringLiteral("STRASSE")};
     QTest::newRow("capital ß folds to ß")
         << utf8(QStringLiteral("STRAẞE\n")) << QStringLiteral("straße") << QStringList{QStringLiteral("STRAẞE")};
-    QTest::newRow("long s and Kelvin sign fold to ASCII")
-        << utf8(QStringLiteral("Ёж heiſenbug\nЁж 5 \u212A\n")) << QStringLiteral("heisenbug")
+    QTest::newRow("long s folds to s beside Cyrillic")
+        << utf8(QStringLiteral("Ёж heiſenbug\nЁж 5 \u212A\n")) << QStringLiteral("ЁЖ HEISENBUG")
         << QStringList{QStringLiteral("Ёж heiſenbug")};
+    QTest::newRow("Kelvin sign folds to k beside Cyrillic")
+        << utf8(QStringLiteral("Ёж heiſenbug\nЁж 5 \u212A\n")) << QStringLiteral("ж 5 k")
+        << QStringList{QStringLiteral("Ёж 5 \u212A")};
+    QTest::newRow("an ASCII phrase does not look for the long s")
+        << utf8(QStringLiteral("Ёж heiſenbug\nЁж heisenbug\n")) << QStringLiteral("heisenbug")
+        << QStringList{QStringLiteral("Ёж heisenbug")};
     QTest::newRow("long s phrase finds s in UTF-8 lines alone")
         << utf8(QStringLiteral("ёж s\n")) + "plain s\n"
         << QStringLiteral("ſ") << QStringList{QStringLiteral("ёж s")};
