@@ -140,6 +140,7 @@ private Q_SLOTS:
     void outOfMemory();
     void textEncodings_data();
     void textEncodings();
+    void recognitionIsASetting();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
@@ -527,6 +528,11 @@ void tst_Search::keptLinesMeasuredWithoutDecoding()
     lines.appendBytes(QByteArray());
     lines.appendBytes(QByteArray(200'000, 'x') + cyrillic);
     lines.appendText(QString());
+    // Lines matched as UTF-8: two- to four-byte characters, long and short.
+    const QByteArray wide = QStringLiteral("ёлка 日本 \U0001F600 x").toUtf8();
+    lines.appendUtf8(wide);
+    lines.appendUtf8(wide.repeated(20'000));
+    lines.appendUtf8(QByteArray("\xF0\x9F\x98\x80").repeated(3));
     for (qsizetype i = 0; i < lines.lineCount(); ++i) {
         const QString whole = lines.line(i);
         QCOMPARE(lines.lineLength(i), whole.size());
@@ -1113,6 +1119,23 @@ void tst_Search::textEncodings()
         form.ListBox1->setCurrentRow(i);
         QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(i).A().join(u'\n'));
     }
+}
+
+void tst_Search::recognitionIsASetting()
+{
+    put(root() + "u.txt", QStringLiteral("Таблица\n").toUtf8());
+    TForm1::StoreRecogniseUnicode(false);
+    {
+        TForm1 form;
+        QVERIFY(!form.RecogniseUnicode);
+        search(form, tree->path(), "*", QStringLiteral("таблица"));
+        QVERIFY(form.FoundFiles.isEmpty());
+    }
+    TForm1::StoreRecogniseUnicode(true);
+    TForm1 form;
+    QVERIFY(form.RecogniseUnicode);
+    search(form, tree->path(), "*", QStringLiteral("таблица"));
+    QCOMPARE(names(form), QStringList{root() + "u.txt"});
 }
 
 QTEST_MAIN(tst_Search)
