@@ -58,34 +58,6 @@ qsizetype lastBreak(const uchar *c, qsizetype from, qsizetype to)
     return nl < from ? -1 : nl;
 }
 
-// Every character that simple folding changes, as (folded, character),
-// sorted. Cased letters all lie below U+20000.
-const std::vector<std::pair<char32_t, char32_t>> &foldedFrom()
-{
-    static const auto table = [] {
-        std::vector<std::pair<char32_t, char32_t>> t;
-        for (char32_t c = 0; c < 0x20000; ++c) {
-            const char32_t f = platform::unicode::fold(c);
-            if (f != c)
-                t.emplace_back(f, c);
-        }
-        std::sort(t.begin(), t.end());
-        return t;
-    }();
-    return table;
-}
-
-// Characters other than f itself that fold to f.
-std::vector<char32_t> foldVariants(char32_t f)
-{
-    const auto &t = foldedFrom();
-    std::vector<char32_t> out;
-    for (auto it = std::lower_bound(t.begin(), t.end(), std::pair<char32_t, char32_t>(f, 0));
-         it != t.end() && it->first == f; ++it)
-        out.push_back(it->second);
-    return out;
-}
-
 QByteArray utf8Of(char32_t c)
 {
     return QString::fromUcs4(&c, 1).toUtf8();
@@ -184,7 +156,7 @@ void PhraseMatcher::prepareUtf8(const QString &loweredPhrase)
         return;
     const char32_t f = m_foldedCodes[size_t(anchor)];
     m_forms.push_back(Form{utf8Of(f), anchor});
-    for (char32_t v : foldVariants(f))
+    for (char32_t v : platform::unicode::foldVariants(f))
         m_forms.push_back(Form{utf8Of(v), anchor});
     m_utf8Search = true;
 

@@ -2,8 +2,10 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -122,6 +124,44 @@ char32_t fold(char32_t c)
     if (c < 0x80)
         return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
     return QChar::toCaseFolded(c);
+}
+
+namespace {
+
+// Where the characters that simple folding changes lie (the scripts with
+// letter case); the tests hold this against every code point.
+constexpr std::pair<char32_t, char32_t> CasedRanges[] = {
+    {0x41, 0x5B},       {0xB5, 0x2D30},     {0xA640, 0xABC0},   {0xFF21, 0xFF3B},
+    {0x10400, 0x10D00}, {0x118A0, 0x118C0}, {0x16E40, 0x16E60}, {0x1E900, 0x1E922},
+};
+
+// Every character that simple folding changes, as (folded, character), sorted.
+const std::vector<std::pair<char32_t, char32_t>> &foldedFrom()
+{
+    static const auto table = [] {
+        std::vector<std::pair<char32_t, char32_t>> t;
+        for (const auto &[from, to] : CasedRanges)
+            for (char32_t c = from; c < to; ++c) {
+                const char32_t f = fold(c);
+                if (f != c)
+                    t.emplace_back(f, c);
+            }
+        std::sort(t.begin(), t.end());
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::vector<char32_t> foldVariants(char32_t f)
+{
+    const auto &t = foldedFrom();
+    std::vector<char32_t> out;
+    for (auto it = std::lower_bound(t.begin(), t.end(), std::pair<char32_t, char32_t>(f, 0));
+         it != t.end() && it->first == f; ++it)
+        out.push_back(it->second);
+    return out;
 }
 
 void foldInPlace(QString &text)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 // Telling Linux text (UTF-8, and UTF-16 with a mark) from the 8-bit code
 // page, and the case folding that matches it.
 namespace platform::unicode {
@@ -27,6 +29,8 @@ qsizetype markLength(Mark mark);
 // Unicode simple case folding: one character to one, so "ß" stays and
 // "ẞ" becomes "ß", "Ё" becomes "ё", the Kelvin sign "k".
 char32_t fold(char32_t c);
+// The characters other than f that fold to f, in code order.
+std::vector<char32_t> foldVariants(char32_t f);
 void foldInPlace(QString &text);
 QString folded(QStringView text);
 
