@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace {
 
 // quillomb --set-close-password: the password asked for before the program
@@ -28,8 +30,10 @@ int setClosePassword()
 int setUnicode(const QString &arg)
 {
     const QString value = arg.mid(arg.indexOf(u'=') + 1);
-    if (value != QLatin1String("on") && value != QLatin1String("off"))
+    if (value != QLatin1String("on") && value != QLatin1String("off")) {
+        std::fputs("quillomb: --set-unicode takes on or off\n", stderr);
         return 2;
+    }
     TForm1::StoreRecogniseUnicode(value == QLatin1String("on"));
     return 0;
 }
