@@ -163,9 +163,9 @@ void PhraseMatcher::prepareUtf8(const QString &loweredPhrase)
     // The last two bytes of the forms when the vector search can test both
     // (their sets apart and small), else the last byte alone.
     std::vector<uchar> last, before;
-    for (const Form &f : m_forms) {
-        last.push_back(uchar(f.bytes.back()));
-        before.push_back(uchar(f.bytes.at(f.bytes.size() - 2)));
+    for (const Form &form : m_forms) {
+        last.push_back(uchar(form.bytes.back()));
+        before.push_back(uchar(form.bytes.at(form.bytes.size() - 2)));
     }
     auto unique = [](std::vector<uchar> &v) {
         std::sort(v.begin(), v.end());
