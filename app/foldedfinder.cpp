@@ -45,11 +45,6 @@ constexpr std::array<int, 256> commonnessTable()
 
 constexpr std::array<int, 256> Commonness = commonnessTable();
 
-int commonness(uchar b)
-{
-    return Commonness[b];
-}
-
 #ifdef FOLDED_FINDER_X86
 
 // Lanes of x that hold any of the anchor's bytes.
@@ -78,6 +73,11 @@ bool cpuHasAvx2()
 
 } // namespace
 
+int FoldedFinder::commonness(unsigned char byte)
+{
+    return Commonness[byte];
+}
+
 FoldedFinder::FoldedFinder(const QByteArray &foldedNeedle, const Table &fold)
     : m_needle(foldedNeedle)
     , m_fold(&fold)
@@ -105,14 +105,15 @@ FoldedFinder::FoldedFinder(const QByteArray &foldedNeedle, const Table &fold)
                 return false;
             a.bytes[size_t(a.count++)] = uchar(b);
         }
-        if (a.count == 1) {
+        // The variants are every byte (x | orBits) == target takes when they
+        // differ in k bits only and there are 2^k of them.
+        uchar differ = 0;
+        for (int k = 1; k < a.count; ++k)
+            differ |= uchar(a.bytes[size_t(k)] ^ a.bytes[0]);
+        if (a.count > 0 && a.count == 1 << std::popcount(unsigned(differ))) {
             a.oneCompare = true;
-            a.orBits = 0;
-            a.target = a.bytes[0];
-        } else if (a.count == 2 && (a.bytes[0] ^ a.bytes[1]) == 0x20) {
-            a.oneCompare = true;
-            a.orBits = 0x20;
-            a.target = a.bytes[0] | 0x20;
+            a.orBits = differ;
+            a.target = a.bytes[0] | differ;
         }
         return a.count > 0;
     };

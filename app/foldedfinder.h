@@ -27,6 +27,8 @@ public:
     const unsigned char *find(const unsigned char *begin, const unsigned char *end) const;
 
     Engine engine() const { return m_engine; }
+    // How common a (lowered Windows-1251) byte is in text, 0 for rare.
+    static int commonness(unsigned char byte);
     // Offsets of the rarest and the second rarest needle byte.
     std::pair<qsizetype, qsizetype> anchorOffsets() const { return m_anchorOffsets; }
     // Engines this build and processor can run, the best last; tests hold
@@ -53,8 +55,9 @@ private:
         int count = 0;
         std::array<unsigned char, MaxVariants> bytes{};
         // One compare tells the anchor when its variants are one byte, or
-        // two that differ in 0x20 only (letter case in ASCII and in
-        // Windows-1251 alike): (x | orBits) == target.
+        // two that differ in one bit (letter case: 0x20 in ASCII and most of
+        // Windows-1251, 0x10 for "Ё", the lead bytes D0 and D1 of UTF-8
+        // Cyrillic), or every combination of a few bits: (x | orBits) == target.
         bool oneCompare = false;
         unsigned char orBits = 0;
         unsigned char target = 0;

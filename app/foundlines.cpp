@@ -39,6 +39,11 @@ void FoundLines::appendBytes(QByteArrayView line)
     append(line.data(), line.size(), false);
 }
 
+void FoundLines::appendUtf8(QByteArrayView line)
+{
+    append(line.data(), line.size(), true);
+}
+
 void FoundLines::appendText(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -69,20 +74,33 @@ QString FoundLines::line(qsizetype index) const
 }
 
 // Every Windows-1251 byte is one UTF-16 unit, so a line read from a file is
-// measured and cut without decoding it.
+// measured and cut without decoding it; kept UTF-8 is valid, so each byte
+// but a continuation starts a unit, and a four-byte lead two.
 qsizetype FoundLines::lineLength(qsizetype index) const
 {
     bool text = false;
     const QByteArrayView bytes = lineBytes(index, &text);
-    return text ? QString::fromUtf8(bytes).size() : bytes.size();
+    if (!text)
+        return bytes.size();
+    qsizetype units = 0;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0;
+    }
+    return units;
 }
 
 QString FoundLines::linePrefix(qsizetype index, qsizetype maxLength) const
 {
     bool text = false;
     const QByteArrayView bytes = lineBytes(index, &text);
-    if (text)
-        return QString::fromUtf8(bytes).left(maxLength);
+    if (text) {
+        // No unit takes more than three bytes: a long line is decoded only
+        // as far as the prefix reaches.
+        const qsizetype enough = maxLength >= bytes.size() / 3 ? bytes.size() : 3 * maxLength + 3;
+        return QString::fromUtf8(bytes.first(std::min(bytes.size(), enough))).left(maxLength);
+    }
     return platform::ansi::decode(bytes.first(std::min(bytes.size(), maxLength)));
 }
 

@@ -12,8 +12,8 @@
 
 // The lines a search shows, kept once and only appended to: each found
 // file's name, its matching lines and a blank line. Matching lines stay the
-// 8-bit (Windows-1251) bytes read and are decoded only when drawn or asked
-// for; names are kept as UTF-8. Storage grows in blocks, so adding a line
+// bytes read, 8-bit (Windows-1251) or UTF-8 as they were matched, and are
+// decoded only when drawn or asked for; names are kept as UTF-8. Storage grows in blocks, so adding a line
 // never moves the lines before it.
 class FoundLines final : public platform::LinesView::Source
 {
@@ -32,6 +32,8 @@ public:
 
     // A line as read from a file, in Windows-1251.
     void appendBytes(QByteArrayView line);
+    // A line as read from a file, in valid UTF-8.
+    void appendUtf8(QByteArrayView line);
     // A line of text: a name or the blank line after a file.
     void appendText(QStringView text);
     // Drops the lines from `count` on.

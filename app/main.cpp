@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace {
 
 // quillomb --set-close-password: the password asked for before the program
@@ -23,6 +25,19 @@ int setClosePassword()
     return 0;
 }
 
+// quillomb --set-unicode=on|off: whether files are recognised as UTF-8 and
+// UTF-16 beside Windows-1251, kept as the program's setting.
+int setUnicode(const QString &arg)
+{
+    const QString value = arg.mid(arg.indexOf(u'=') + 1);
+    if (value != QLatin1String("on") && value != QLatin1String("off")) {
+        std::fputs("quillomb: --set-unicode takes on or off\n", stderr);
+        return 2;
+    }
+    TForm1::StoreRecogniseUnicode(value == QLatin1String("on"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -31,11 +46,18 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     platform::setApplicationTitle(QStringLiteral("Quillomb"));
     platform::installQtTranslations();
-    if (app.arguments().size() == 2 && app.arguments().at(1) == QLatin1String("--set-close-password"))
+    const QStringList args = app.arguments();
+    if (args.size() == 2 && args.at(1) == QLatin1String("--set-close-password"))
         return setClosePassword();
+    if (args.size() == 2 && args.at(1).startsWith(QLatin1String("--set-unicode=")))
+        return setUnicode(args.at(1));
+    // For this run only: every file read as Windows-1251 alone.
+    const bool ansiOnly = args.contains(QLatin1String("--windows-1251"));
     int rc = 0;
     {
         TForm1 form;
+        if (ansiOnly)
+            form.RecogniseUnicode = false;
         form.show();
         rc = app.exec();
     }

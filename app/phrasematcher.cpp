@@ -1,9 +1,14 @@
 #include "app/phrasematcher.h"
 
 #include "platform/os/ansi.h"
+#include "platform/os/unicodetext.h"
+
+#include <QList>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -53,6 +58,21 @@ qsizetype lastBreak(const uchar *c, qsizetype from, qsizetype to)
     return nl < from ? -1 : nl;
 }
 
+QByteArray utf8Of(char32_t c)
+{
+    return QString::fromUcs4(&c, 1).toUtf8();
+}
+
+// How common a character is, as the Windows-1251 search weighs its bytes;
+// what that page lacks counts as rare.
+int commonnessOf(char32_t c)
+{
+    uchar b = 0;
+    if (c > 0xFFFF || !platform::ansi::fromUnicode(char16_t(c), b))
+        return 0;
+    return FoldedFinder::commonness(b);
+}
+
 } // namespace
 
 // The state carried from one block to the next: the line that is still open
@@ -64,6 +84,8 @@ struct PhraseMatcher::Scan
     bool pendingCR = false;
     bool lineOpen = false;
     bool lineMatched = false;
+    // The Windows-1251 search, not only the UTF-8 one, found the open line.
+    bool lineAnsi = false;
     qint64 startBlock = 0;
     qint64 startIndex = 0;
     qint64 lastBlock = 0;
@@ -76,22 +98,174 @@ const std::array<unsigned char, 256> &PhraseMatcher::lowerTable()
     return table;
 }
 
-PhraseMatcher::PhraseMatcher(const QString &loweredPhrase)
+PhraseMatcher::PhraseMatcher(const QString &loweredPhrase, bool recogniseUnicode)
+    : m_recognise(recogniseUnicode)
 {
-    m_canMatch = !loweredPhrase.isEmpty();
+    bool usable = !loweredPhrase.isEmpty();
+    for (QChar ch : loweredPhrase)
+        if (ch.unicode() == 0 || ch == u'\r' || ch == u'\n')
+            usable = false;
+    m_ansiCan = usable;
     for (QChar ch : loweredPhrase) {
         uchar b = 0;
-        if (!m_canMatch || !platform::ansi::fromUnicode(ch.unicode(), b) || b == 0 || b == '\r' || b == '\n') {
-            m_canMatch = false;
+        if (!m_ansiCan || !platform::ansi::fromUnicode(ch.unicode(), b)) {
+            m_ansiCan = false;
             break;
         }
         m_needle.append(char(b));
     }
-    if (!m_canMatch) {
+    if (!m_ansiCan)
         m_needle.clear();
-        return;
+    m_canMatch = m_ansiCan || (usable && m_recognise);
+    if (usable && m_recognise) {
+        prepareUtf8(loweredPhrase);
+        // A phrase like "ſ" folds to ASCII that UTF-8 lines hold as it is:
+        // the Windows-1251 search looks for that ASCII, its hits good for
+        // UTF-8 lines alone.
+        const bool ascii = std::all_of(m_foldedCodes.begin(), m_foldedCodes.end(), [](char32_t c) { return c < 0x80; });
+        if (!m_ansiCan && ascii) {
+            m_needle = m_folded.toLatin1();
+            m_ansiForUtf8Only = true;
+        }
     }
-    m_finder = FoldedFinder(m_needle, lowerTable());
+    if (!m_needle.isEmpty())
+        m_finder = FoldedFinder(m_needle, lowerTable());
+    m_seamKeep = std::max<qsizetype>(m_needle.size() - 1, 0);
+    if (m_utf8Search)
+        m_seamKeep = std::max<qsizetype>(m_seamKeep, 4 * qsizetype(m_foldedCodes.size()) - 1);
+}
+
+void PhraseMatcher::prepareUtf8(const QString &loweredPhrase)
+{
+    namespace uc = platform::unicode;
+    m_folded = uc::folded(loweredPhrase);
+    const QList<uint> codes = m_folded.toUcs4();
+    m_foldedCodes.assign(codes.begin(), codes.end());
+    const qsizetype m = qsizetype(m_foldedCodes.size());
+
+    // A match in a UTF-8 line that the Windows-1251 search cannot see holds
+    // one of the forms of the phrase's rarest non-ASCII character. An ASCII
+    // phrase is left to that search: the long s and the Kelvin sign, which
+    // fold to ASCII, would cost a second pass over all ASCII text.
+    qsizetype anchor = -1;
+    for (qsizetype i = 0; i < m; ++i)
+        if (m_foldedCodes[size_t(i)] >= 0x80
+            && (anchor < 0 || commonnessOf(m_foldedCodes[size_t(i)]) < commonnessOf(m_foldedCodes[size_t(anchor)])))
+            anchor = i;
+    if (anchor < 0)
+        return;
+    const char32_t f = m_foldedCodes[size_t(anchor)];
+    m_forms.push_back(Form{utf8Of(f), anchor});
+    for (char32_t v : platform::unicode::foldVariants(f))
+        m_forms.push_back(Form{utf8Of(v), anchor});
+    m_utf8Search = true;
+
+    // The last two bytes of the forms when the vector search can test both
+    // (their sets apart and small), else the last byte alone.
+    std::vector<uchar> last, before;
+    for (const Form &form : m_forms) {
+        last.push_back(uchar(form.bytes.back()));
+        before.push_back(uchar(form.bytes.at(form.bytes.size() - 2)));
+    }
+    auto unique = [](std::vector<uchar> &v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    unique(last);
+    unique(before);
+    bool apart = true;
+    for (uchar b : before)
+        apart = apart && !std::binary_search(last.begin(), last.end(), b);
+    m_utf8Table.fill(0);
+    QByteArray needle;
+    if (apart && last.size() <= 4 && before.size() <= 4) {
+        for (uchar b : before)
+            m_utf8Table[b] = 1;
+        needle.append('\1');
+        m_formTail = 2;
+    } else {
+        m_formTail = 1;
+    }
+    for (uchar b : last)
+        m_utf8Table[b] = 2;
+    needle.append('\2');
+    m_utf8Finder = FoldedFinder(needle, m_utf8Table);
+}
+
+const unsigned char *PhraseMatcher::findUtf8(const unsigned char *begin, const unsigned char *end) const
+{
+    for (const uchar *from = begin;;) {
+        const uchar *q = m_utf8Finder.find(from, end);
+        if (!q)
+            return nullptr;
+        const uchar *formEnd = q + m_formTail;
+        for (const Form &f : m_forms) {
+            const qsizetype n = f.bytes.size();
+            const uchar *s = formEnd - n;
+            if (formEnd - begin >= n && std::memcmp(s, f.bytes.constData(), size_t(n)) == 0
+                && utf8MatchesAround(begin, end, s, n, f.index))
+                return s;
+        }
+        from = q + 1;
+    }
+}
+
+bool PhraseMatcher::utf8MatchesAround(const unsigned char *begin, const unsigned char *end, const unsigned char *s,
+                                      qsizetype formLength, qsizetype k) const
+{
+    namespace uc = platform::unicode;
+    const qsizetype m = qsizetype(m_foldedCodes.size());
+    const uchar *p = s + formLength;
+    for (qsizetype i = k + 1; i < m; ++i) {
+        char32_t c = 0;
+        const int len = uc::decodeUtf8(p, end, c);
+        if (len == 0 || uc::fold(c) != m_foldedCodes[size_t(i)])
+            return false;
+        p += len;
+    }
+    p = s;
+    for (qsizetype i = k; i-- > 0;) {
+        if (p == begin)
+            return false;
+        const uchar *q = p - 1;
+        while (q > begin && p - q < 4 && (*q & 0xC0) == 0x80)
+            --q;
+        char32_t c = 0;
+        if (uc::decodeUtf8(q, end, c) != p - q || uc::fold(c) != m_foldedCodes[size_t(i)])
+            return false;
+        p = q;
+    }
+    return true;
+}
+
+bool PhraseMatcher::foldedContains(QString text) const
+{
+    platform::unicode::foldInPlace(text);
+    return text.contains(m_folded);
+}
+
+bool PhraseMatcher::emitLine(QByteArrayView line, bool ansiHit, bool markedUtf8, const ByteSink &sink) const
+{
+    if (markedUtf8) {
+        // Invalid sequences show as U+FFFD: the line handed on is valid UTF-8.
+        const QString text = QString::fromUtf8(line);
+        if (!foldedContains(text))
+            return true;
+        return sink(text.toUtf8(), Encoding::Utf8);
+    }
+    if (m_recognise && platform::unicode::isMultiByteUtf8(line)) {
+        if (!foldedContains(QString::fromUtf8(line)))
+            return true;
+        return sink(line, Encoding::Utf8);
+    }
+    if (m_ansiForUtf8Only)
+        return true;
+    if (!ansiHit) {
+        const auto *b = reinterpret_cast<const uchar *>(line.data());
+        if (!find(b, b + line.size()))
+            return true;
+    }
+    return sink(line, Encoding::Ansi);
 }
 
 PhraseMatcher::~PhraseMatcher() = default;
@@ -104,7 +278,11 @@ const unsigned char *PhraseMatcher::find(const unsigned char *begin, const unsig
 bool PhraseMatcher::matchFile(const QByteArray &nativeName, const LineSink &sink)
 {
     return matchFile(
-        nativeName, [&](QByteArrayView line) { return sink(platform::ansi::decode(line)); }, BlockHook());
+        nativeName,
+        [&](QByteArrayView line, Encoding encoding) {
+            return sink(encoding == Encoding::Utf8 ? QString::fromUtf8(line) : platform::ansi::decode(line));
+        },
+        BlockHook());
 }
 
 bool PhraseMatcher::matchFile(const QByteArray &nativeName, const ByteSink &sink, const BlockHook &afterBlock)
@@ -158,25 +336,25 @@ QByteArray PhraseMatcher::readLineAgain(qint64 startBlock, qint64 startIndex, qi
 
 bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
 {
-    const qsizetype m = m_needle.size();
+    const qsizetype keep = m_seamKeep;
     Scan s;
     // Emptied, never freed: its storage serves every file.
     QByteArray &tail = m_tail;
     tail.resize(0);
     auto keepTail = [&](const uchar *c, qsizetype from, qsizetype to) {
-        const qsizetype want = m - 1;
-        if (to - from >= want) {
-            tail.resize(want);
-            std::memcpy(tail.data(), c + to - want, size_t(want));
+        if (to - from >= keep) {
+            tail.resize(keep);
+            std::memcpy(tail.data(), c + to - keep, size_t(keep));
         } else {
             tail.append(reinterpret_cast<const char *>(c + from), to - from);
-            if (tail.size() > want)
-                tail.remove(0, tail.size() - want);
+            if (tail.size() > keep)
+                tail.remove(0, tail.size() - keep);
         }
     };
-    auto openLine = [&](qint64 block, qsizetype index, bool matched) {
+    auto openLine = [&](qint64 block, qsizetype index, bool matched, bool ansi) {
         s.lineOpen = true;
         s.lineMatched = matched;
+        s.lineAnsi = ansi;
         s.startBlock = block;
         s.startIndex = index;
         tail.resize(0);
@@ -191,10 +369,30 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
         s.pendingCR = true;
         return len;
     };
+    // Marks the open line when either search finds the phrase in [b, e).
+    auto lookInOpenLine = [&](const uchar *b, const uchar *e) {
+        if (find(b, e)) {
+            s.lineMatched = s.lineAnsi = true;
+        } else if (m_utf8Search && findUtf8(b, e)) {
+            s.lineMatched = true;
+        }
+    };
 
     platform::BlockReader::Block b;
     bool first = true;
+    bool markedUtf8 = false;
     while (m_reader.next(b)) {
+        qsizetype pos = 0;
+        if (first && m_recognise) {
+            using platform::unicode::Mark;
+            const Mark mark = platform::unicode::byteOrderMark(QByteArrayView(b.kept.data(), b.got));
+            if (mark == Mark::Utf16LE || mark == Mark::Utf16BE)
+                return scanUtf16(b, mark == Mark::Utf16BE, sink, afterBlock);
+            if (mark == Mark::Utf8) {
+                markedUtf8 = true;
+                pos = platform::unicode::markLength(mark);
+            }
+        }
         // Between blocks, however the last one ended.
         if (!first && afterBlock && !afterBlock())
             return false;
@@ -205,7 +403,6 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
         const auto *c = reinterpret_cast<const uchar *>(block);
         s.lastBlock = at;
         s.lastLength = len;
-        qsizetype pos = 0;
         if (len > 0 && s.pendingCR) {
             s.pendingCR = false;
             if (c[0] == '\n')
@@ -213,32 +410,47 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
         }
         if (len > 0 && s.lineOpen) {
             const qsizetype e = firstBreak(c, 0, len);
-            if (!s.lineMatched) {
-                if (!tail.isEmpty()) {
-                    QByteArray seam = tail;
-                    seam.append(block, std::min<qsizetype>(e, m - 1));
-                    const auto *sb = reinterpret_cast<const uchar *>(seam.constData());
-                    s.lineMatched = find(sb, sb + seam.size()) != nullptr;
-                }
-                s.lineMatched = s.lineMatched || find(c, c + e) != nullptr;
+            if (!s.lineMatched && !tail.isEmpty()) {
+                QByteArray seam = tail;
+                seam.append(block, std::min<qsizetype>(e, keep));
+                const auto *sb = reinterpret_cast<const uchar *>(seam.constData());
+                lookInOpenLine(sb, sb + seam.size());
             }
+            if (!s.lineMatched)
+                lookInOpenLine(c, c + e);
             if (e == len) {
                 if (!s.lineMatched)
                     keepTail(c, 0, len);
                 continue;
             }
             s.lineOpen = false;
-            if (s.lineMatched && !sink(readLineAgain(s.startBlock, s.startIndex, at, e)))
+            if (s.lineMatched
+                && !emitLine(readLineAgain(s.startBlock, s.startIndex, at, e), s.lineAnsi, markedUtf8, sink))
                 return false;
             pos = skipBreak(c, e, len);
         }
+        // The next place each search found from pos on; each searches a
+        // block's stretch once.
+        const uchar *nextAnsi = nullptr;
+        const uchar *nextUtf8 = nullptr;
+        bool ansiKnown = false;
+        bool utf8Known = !m_utf8Search;
         while (pos < len) {
-            const uchar *hit = find(c + pos, c + len);
+            const uchar *from = c + pos;
+            if (!ansiKnown || (nextAnsi && nextAnsi < from)) {
+                nextAnsi = find(from, c + len);
+                ansiKnown = true;
+            }
+            if (!utf8Known || (nextUtf8 && nextUtf8 < from)) {
+                nextUtf8 = findUtf8(from, c + len);
+                utf8Known = true;
+            }
+            const uchar *hit = nextAnsi && (!nextUtf8 || nextAnsi < nextUtf8) ? nextAnsi : nextUtf8;
             if (!hit) {
                 const qsizetype lb = lastBreak(c, pos, len);
                 const qsizetype start = lb < 0 ? pos : lb + 1;
                 if (start < len) {
-                    openLine(at, start, false);
+                    openLine(at, start, false, false);
                     keepTail(c, start, len);
                 } else {
                     s.pendingCR = c[len - 1] == '\r';
@@ -248,17 +460,61 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
             const qsizetype p = hit - c;
             const qsizetype lb = lastBreak(c, pos, p);
             const qsizetype start = lb < 0 ? pos : lb + 1;
-            const qsizetype e = firstBreak(c, p + m, len);
+            const qsizetype e = firstBreak(c, p, len);
+            const bool ansiHit = nextAnsi && nextAnsi < c + e;
             if (e == len) {
-                openLine(at, start, true);
+                openLine(at, start, true, ansiHit);
                 break;
             }
-            if (!sink(QByteArrayView(block + start, e - start)))
+            if (!emitLine(QByteArrayView(block + start, e - start), ansiHit, markedUtf8, sink))
                 return false;
             pos = skipBreak(c, e, len);
         }
     }
     if (s.lineOpen && s.lineMatched)
-        return sink(readLineAgain(s.startBlock, s.startIndex, s.lastBlock, s.lastLength));
+        return emitLine(readLineAgain(s.startBlock, s.startIndex, s.lastBlock, s.lastLength), s.lineAnsi, markedUtf8,
+                        sink);
+    return true;
+}
+
+bool PhraseMatcher::scanUtf16(const platform::BlockReader::Block &firstBlock, bool bigEndian, const ByteSink &sink,
+                              const BlockHook &afterBlock)
+{
+    // Decoded as it comes (the mark dropped), lines ending at LF with a CR
+    // before it dropped too; only the line still open is held.
+    QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    QString line;
+    auto lineDone = [&] {
+        const bool go = !foldedContains(line) || sink(line.toUtf8(), Encoding::Utf8);
+        line.resize(0);
+        return go;
+    };
+    auto feed = [&](QByteArrayView raw) {
+        const QString text = decoder.decode(raw);
+        for (qsizetype from = 0;;) {
+            const qsizetype nl = text.indexOf(u'\n', from);
+            if (nl < 0) {
+                line.append(QStringView(text).sliced(from));
+                return true;
+            }
+            line.append(QStringView(text).sliced(from, nl - from));
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            if (!lineDone())
+                return false;
+            from = nl + 1;
+        }
+    };
+    if (!feed(QByteArrayView(firstBlock.kept.data(), firstBlock.got)))
+        return false;
+    platform::BlockReader::Block b;
+    while (m_reader.next(b)) {
+        if (afterBlock && !afterBlock())
+            return false;
+        if (!feed(QByteArrayView(b.kept.data(), b.got)))
+            return false;
+    }
+    if (!line.isEmpty())
+        return lineDone();
     return true;
 }

@@ -10,34 +10,48 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
-// Finds the lines of an 8-bit (Windows-1251) text file that contain a phrase,
-// letter case ignored, with the same lines as reading the whole file into a
-// list, lower-casing each line with QString::toLower and testing contains().
-// It reads in the same 61,440-byte blocks with the same zero-byte cut, but
-// never holds more than one block and a few bytes: only matching lines are
-// decoded, and a matching line that spans blocks is read again from its start.
+// Finds the lines of a text file that contain a phrase, letter case ignored.
+// An 8-bit (Windows-1251) line gives the same lines as reading the whole
+// file into a list, lower-casing each line with QString::toLower and testing
+// contains(). It reads in the same 61,440-byte blocks with the same zero-byte
+// cut, but never holds more than one block and a few bytes: only matching
+// lines are decoded, and a matching line that spans blocks is read again from
+// its start.
+//
+// With Unicode recognised, a line that is valid UTF-8 with a multi-byte
+// sequence is UTF-8, a file with the UTF-8 mark is UTF-8 throughout, and one
+// with a UTF-16 mark is UTF-16 (no zero-byte cut, lines end at LF or CR LF);
+// those lines match by simple case folding of line and phrase. Both forms
+// of the phrase are looked for in one pass over a block; only lines holding
+// a candidate are classified and folded.
 class PhraseMatcher
 {
 public:
     static constexpr qint64 BlockSize = platform::TextBlockSize;
 
+    enum class Encoding { Ansi, Utf8 };
+
     // Called with each matching line in file order; false stops the file.
     using LineSink = std::function<bool(const QString &line)>;
-    // The same with the line's bytes as read, valid for the call only.
-    using ByteSink = std::function<bool(QByteArrayView line)>;
+    // The same with the line's bytes: Windows-1251 as read, or valid UTF-8;
+    // valid for the call only.
+    using ByteSink = std::function<bool(QByteArrayView line, Encoding encoding)>;
     // Called after each block read; false stops the file.
     using BlockHook = std::function<bool()>;
 
-    // The phrase already lower-cased with QString::toLower.
-    explicit PhraseMatcher(const QString &loweredPhrase);
+    // The phrase already lower-cased with QString::toLower. Without
+    // recognition every file is read as Windows-1251 alone.
+    explicit PhraseMatcher(const QString &loweredPhrase, bool recogniseUnicode = true);
     ~PhraseMatcher();
     PhraseMatcher(const PhraseMatcher &) = delete;
     PhraseMatcher &operator=(const PhraseMatcher &) = delete;
 
     // False for a phrase no line can contain: empty, with a line break or a
-    // zero, or with a character that Windows-1251 cannot hold.
+    // zero, or (without recognition) with a character that Windows-1251
+    // cannot hold.
     bool canMatch() const { return m_canMatch; }
 
     // Reads the file (a name in the file system's bytes, relative names
@@ -55,18 +69,54 @@ public:
     // Byte to lower-cased byte, derived from QString::toLower of each code.
     static const std::array<unsigned char, 256> &lowerTable();
 
-    // First occurrence of the phrase in [begin, end), bytes lowered through
-    // the table; nullptr when there is none.
+    // First occurrence of the Windows-1251 phrase in [begin, end), bytes
+    // lowered through the table; nullptr when there is none.
     const unsigned char *find(const unsigned char *begin, const unsigned char *end) const;
 
 private:
     struct Scan;
+    // A UTF-8 character form of a phrase character: the line holding it is
+    // checked around it.
+    struct Form
+    {
+        QByteArray bytes;
+        qsizetype index = 0; // of the phrase character, in code points
+    };
     bool scanFile(const ByteSink &sink, const BlockHook &afterBlock);
+    bool scanUtf16(const platform::BlockReader::Block &firstBlock, bool bigEndian, const ByteSink &sink,
+                   const BlockHook &afterBlock);
     QByteArray readLineAgain(qint64 startBlock, qint64 startIndex, qint64 endBlock, qint64 endIndex);
+    void prepareUtf8(const QString &loweredPhrase);
+    // The first place in [begin, end) where the phrase may begin in UTF-8
+    // other than as ASCII bytes the Windows-1251 search sees too.
+    const unsigned char *findUtf8(const unsigned char *begin, const unsigned char *end) const;
+    // Whether the phrase matches in UTF-8 with the form at s for character k.
+    bool utf8MatchesAround(const unsigned char *begin, const unsigned char *end, const unsigned char *s,
+                           qsizetype formLength, qsizetype k) const;
+    bool foldedContains(QString text) const;
+    // A line found by either search: false stops the file.
+    bool emitLine(QByteArrayView line, bool ansiHit, bool markedUtf8, const ByteSink &sink) const;
 
     bool m_canMatch = false;
+    bool m_recognise = false;
+    bool m_ansiCan = false;
+    // The Windows-1251 search stands in for the UTF-8 one: no 8-bit line
+    // can hold the phrase.
+    bool m_ansiForUtf8Only = false;
     QByteArray m_needle;
     FoldedFinder m_finder;
+    // The phrase folded, as text and code points.
+    QString m_folded;
+    std::u32string m_foldedCodes;
+    // Searched for when the UTF-8 search has something the Windows-1251 one
+    // cannot see: the last bytes of every form, through m_utf8Table.
+    bool m_utf8Search = false;
+    std::vector<Form> m_forms;
+    qsizetype m_formTail = 1;
+    std::array<unsigned char, 256> m_utf8Table{};
+    FoldedFinder m_utf8Finder;
+    // Bytes kept from an unfinished line for a phrase across the block edge.
+    qsizetype m_seamKeep = 0;
     platform::BlockReader m_reader;
     QByteArray m_tail;
 };

@@ -341,6 +341,7 @@ void TForm1::FormCreate()
     HistoryList.clear();
     Lumvar->SL->LoadFromFile(HistoryList, HistoryFileName);
     HistoryOnDisk = HistoryList;
+    RecogniseUnicode = StoredRecogniseUnicode();
     LabeledEdit1.edit->setText(Lumvar->SL->StringsRead(HistoryList, 0));
     LabeledEdit2.edit->setText(Lumvar->SL->StringsRead(HistoryList, 1));
     ComboBox1Add();
@@ -348,6 +349,19 @@ void TForm1::FormCreate()
     SearchState = StateIdle;
 
     Lumvar->FormPositionCenter(this);
+}
+
+// Kept with the program's other values in the registry store: 1 (the
+// default) recognises UTF-8 and UTF-16 beside Windows-1251, 0 reads every
+// file as Windows-1251 alone.
+bool TForm1::StoredRecogniseUnicode()
+{
+    return Lumvar->RegistryProgReadI(QStringLiteral("Unicode"), 1) != 0;
+}
+
+void TForm1::StoreRecogniseUnicode(bool on)
+{
+    Lumvar->RegistryProgWrite(QStringLiteral("Unicode"), on ? 1 : 0);
 }
 
 void TForm1::ComboBox1Add()

@@ -115,6 +115,13 @@ public:
     // Test seam: called with a sub-folder's full name after it was listed
     // and just before it is entered.
     std::function<void(const QString &)> EnterFolderProbe;
+    // Whether UTF-8 and UTF-16 text is recognised beside Windows-1251: the
+    // program's setting, read when the window is made; a command-line
+    // option may override it for one run.
+    bool RecogniseUnicode = true;
+    static bool StoredRecogniseUnicode();
+    static void StoreRecogniseUnicode(bool on);
+
     // Test seam: false reads every file on its own, as where the kernel
     // offers no way to open and read a run of files together.
     bool ReadFilesInRuns = true;

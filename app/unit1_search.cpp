@@ -64,7 +64,7 @@ void TForm1::Button2Click()
         RecordSearch();
         Lumvar->Form01Button(0);
         NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;
-        PhraseMatcher matcher(SearchPhrase);
+        PhraseMatcher matcher(SearchPhrase, RecogniseUnicode);
         Matcher = &matcher;
         std::optional<platform::FileBatch> batch;
         if (ReadFilesInRuns) {
@@ -261,7 +261,7 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
         const QString &name;
         bool listed = false;
     } file{Dir, Name};
-    const auto onLine = [this, &file](QByteArrayView line) {
+    const auto onLine = [this, &file](QByteArrayView line, PhraseMatcher::Encoding encoding) {
         if (SearchStepProbe)
             SearchStepProbe(SearchStep::Hit);
         if (!file.listed) {
@@ -274,7 +274,10 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
             PendingList.append(shown);
             file.listed = true;
         }
-        m_lines->appendBytes(line);
+        if (encoding == PhraseMatcher::Encoding::Utf8)
+            m_lines->appendUtf8(line);
+        else
+            m_lines->appendBytes(line);
         ++FoundFiles.last().Count;
         return PumpMessages();
     };

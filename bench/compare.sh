@@ -9,6 +9,7 @@
 #      both against the bytes of the lines shown
 #   3. Russian Windows-1251 tree, names only: harness -l, rg -E windows-1251;
 #      the harness's own search time (--time) beside its wall time
+#   3u. the same Russian tree in UTF-8, names only: harness -l, rg -il
 #   4. an empty folder: start-up and close of each
 #   5. one file of many short matching lines: peak memory and wall time
 #   6. one file that is a single matching line of 1 GiB: the same
@@ -90,6 +91,12 @@ if [ ! -f "$rutree/.complete" ]; then
     "$here/make-ru1251-tree.sh" "$rutree" "$ru_files" "$ru_lines" >/dev/null
     touch "$rutree/.complete"
 fi
+rutree8="$data/ru-utf8-${ru_files}x$ru_lines"
+if [ ! -f "$rutree8/.complete" ]; then
+    rm -rf "$rutree8"
+    "$here/make-ru1251-tree.sh" --utf8 "$rutree8" "$ru_files" "$ru_lines" >/dev/null
+    touch "$rutree8/.complete"
+fi
 
 empty="$data/empty"
 mkdir -p "$empty"
@@ -120,7 +127,7 @@ fi
 
 # hyperfine runs the commands without a shell and splits them on blanks and
 # quotes: paths must not hold a quote of their own.
-for p in "$harness" "$floor" "$tree" "$rutree" "$empty" "$bigdir" "$longdir"; do
+for p in "$harness" "$floor" "$tree" "$rutree" "$rutree8" "$empty" "$bigdir" "$longdir"; do
     case "$p" in *"'"* | *'"'* | *'\'*) echo "a quote in a path is not supported: $p" >&2; exit 2 ;; esac
 done
 for p in "$rare" "$common" "$ru"; do
@@ -135,6 +142,7 @@ table="$out/table.tsv"
 
 echo "tree: $tree ($(find "$tree" -type f | wc -l) files, $(du -sh "$tree" | cut -f1))"
 echo "Windows-1251 tree: $rutree ($(find "$rutree" -type f -name '*.txt' | wc -l) files, $(du -sh "$rutree" | cut -f1))"
+echo "UTF-8 tree: $rutree8 ($(find "$rutree8" -type f -name '*.txt' | wc -l) files, $(du -sh "$rutree8" | cut -f1))"
 echo "big file: $big ($big_lines lines, $(du -h "$big" | cut -f1))"
 echo "harness: $harness"
 if [ "$have_floor" -eq 1 ]; then echo "read floor: $floor"; else echo "read floor: none at $floor, its column is skipped"; fi
@@ -169,6 +177,10 @@ echo "'$common' with lines: harness $(wc -l <"$out/q.txt") files and $q_lines li
 "$harness" -l "$rutree" '*' "$ru" 2>/dev/null | sort >"$out/q.txt" || true
 "${rg_[@]}" -il -E windows-1251 -- "$ru" "$rutree" 2>/dev/null | sort >"$out/r.txt" || true
 echo "'$ru' in Windows-1251: harness $(wc -l <"$out/q.txt") files, rg $(wc -l <"$out/r.txt") files;" \
+    "$(count_diff "$out/q.txt" "$out/r.txt") differ"
+"$harness" -l "$rutree8" '*' "$ru" 2>/dev/null | sort >"$out/q.txt" || true
+"${rg_[@]}" -il -- "$ru" "$rutree8" 2>/dev/null | sort >"$out/r.txt" || true
+echo "'$ru' in UTF-8: harness $(wc -l <"$out/q.txt") files, rg $(wc -l <"$out/r.txt") files;" \
     "$(count_diff "$out/q.txt" "$out/r.txt") differ"
 rm -f "$out/lines.txt" "$out/rlines.txt"
 echo
@@ -232,6 +244,13 @@ for _ in $(seq 1 "$runs"); do
     "$harness" -l --time "$rutree" '*' "$ru" 2>&1 >/dev/null | tail -n1 | sed -n 's/^search: \([0-9]*\) ms$/\1/p'
 done >"$out/searchms.txt"
 
+bench "3u UTF-8 '$ru', names" \
+    quillomb "'$harness' -l '$rutree8' * '$ru'" \
+    rg "rg -il -F -j1 --no-ignore --hidden -- '$ru' '$rutree8'"
+for _ in $(seq 1 "$runs"); do
+    "$harness" -l --time "$rutree8" '*' "$ru" 2>&1 >/dev/null | tail -n1 | sed -n 's/^search: \([0-9]*\) ms$/\1/p'
+done >"$out/searchms8.txt"
+
 BENCH_RUNS=$((runs * 4)) bench "4 empty folder" \
     quillomb "'$harness' -l '$empty' * '$rare'" \
     rg "rg -il -F -j1 --no-ignore --hidden -- '$rare' '$empty'"
@@ -248,16 +267,21 @@ echo
 echo "== times: mean ± deviation of $runs runs (empty folder: $((runs * 4))); ratio = quillomb / other =="
 column -t -s $'\t' -N row,command,time,quillomb/other "$table"
 echo
-python3 - "$out/searchms.txt" "$table" "$ru" <<'PY'
+for kind in "3 Windows-1251 searchms" "3u UTF-8 searchms8"; do
+    set -- $kind
+    python3 - "$out/$3.txt" "$table" "$ru" "$1" "$2" <<'PY'
 import re, sys
 ms = [int(x) for x in open(sys.argv[1]).read().split()]
-wall = next(l.split("\t")[2] for l in open(sys.argv[2]) if l.startswith("3 ") and "\tquillomb\t" in l)
+rows = [l.split("\t") for l in open(sys.argv[2])]
+wall = next(r[2] for r in rows if r[0].split()[0] == sys.argv[4] and r[1] == "quillomb")
+rg = next((r[2] for r in rows if r[0].split()[0] == sys.argv[4] and r[1] == "rg"), "?")
 if ms:
-    print(f"Windows-1251 '{sys.argv[3]}': the harness's own search time {sum(ms) / len(ms):.0f} ms"
-          f" (min {min(ms)}, max {max(ms)}, {len(ms)} runs) of a wall time of {wall}")
+    print(f"{sys.argv[5]} '{sys.argv[3]}': the harness's own search time {sum(ms) / len(ms):.0f} ms"
+          f" (min {min(ms)}, max {max(ms)}, {len(ms)} runs) of a wall time of {wall}; rg {rg}")
 else:
-    print("Windows-1251: the harness printed no search time")
+    print(f"{sys.argv[5]}: the harness printed no search time")
 PY
+done
 echo
 echo "== peak memory and wall time of one run =="
 python3 - "$out/peak.tsv" "$shown" "$big" "$long" <<'PY'

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Writes a tree of Russian prose in Windows-1251 for the search harness:
 #
-#   bench/make-ru1251-tree.sh DIR [FILES] [LINES]
+#   bench/make-ru1251-tree.sh [--utf8] DIR [FILES] [LINES]
 #
 # FILES (default 3000) files of LINES (default 300) lines each, in 30
 # folders, from a fixed word list and a fixed seed, so every run writes the
 # same tree. About one file in fifty holds "таблица" in some case, one line.
+# With --utf8 the same text is left in UTF-8 (no byte-order mark).
 set -euo pipefail
-dir=${1:?usage: make-ru1251-tree.sh DIR [FILES] [LINES]}
+encoding=CP1251
+if [ "${1:-}" = --utf8 ]; then
+    encoding=UTF-8
+    shift
+fi
+dir=${1:?usage: make-ru1251-tree.sh [--utf8] DIR [FILES] [LINES]}
 files=${2:-3000}
 lines=${3:-300}
 mkdir -p "$dir"
@@ -49,7 +55,9 @@ BEGIN {
     }
 }'
 # awk wrote UTF-8: convert every file in place.
-find "$dir" -name '*.txt' -print0 | while IFS= read -r -d '' f; do
-    iconv -f UTF-8 -t CP1251 "$f" >"$f.1251" && mv "$f.1251" "$f"
-done
+if [ "$encoding" != UTF-8 ]; then
+    find "$dir" -name '*.txt' -print0 | while IFS= read -r -d '' f; do
+        iconv -f UTF-8 -t "$encoding" "$f" >"$f.1251" && mv "$f.1251" "$f"
+    done
+fi
 echo "$dir: $(find "$dir" -type f | wc -l) files, $(du -sh "$dir" | cut -f1)"

@@ -1,4 +1,4 @@
-// quillomb-search [-l] [-0] [--time] DIR MASK PHRASE
+// quillomb-search [-l] [-0] [--time] [--windows-1251] DIR MASK PHRASE
 //
 // Runs the real main window offscreen through its Find button and prints
 // FoundFiles: each full name (original bytes) on a line, then each matching
@@ -6,7 +6,9 @@
 // with a zero byte instead of a line break. Dialogs the search opens are
 // answered with their first button and their text goes to standard error,
 // as does the outcome in the status panel. --time adds "search: N ms", the
-// time from pressing Find to the end of the search, as the last line there. Exit status 0 after "Готово!".
+// time from pressing Find to the end of the search, as the last line there.
+// --windows-1251 reads every file as Windows-1251 alone, as the program's
+// option of that name does. Exit status 0 after "Готово!".
 #include "app/foundlines.h"
 #include "app/unit1.h"
 
@@ -34,7 +36,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: quillomb-search [-l] [-0] [--time] DIR MASK PHRASE\n", stderr);
+    std::fputs("usage: quillomb-search [-l] [-0] [--time] [--windows-1251] DIR MASK PHRASE\n", stderr);
     return 64;
 }
 
@@ -79,6 +81,7 @@ int main(int argc, char *argv[])
     bool namesOnly = false;
     bool zero = false;
     bool timed = false;
+    bool ansiOnly = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {
         if (std::strcmp(argv[i], "-l") == 0)
@@ -87,6 +90,8 @@ int main(int argc, char *argv[])
             zero = true;
         else if (std::strcmp(argv[i], "--time") == 0)
             timed = true;
+        else if (std::strcmp(argv[i], "--windows-1251") == 0)
+            ansiOnly = true;
         else if (std::strcmp(argv[i], "--") == 0) {
             ++i;
             break;
@@ -122,6 +127,8 @@ int main(int argc, char *argv[])
     int rc = 0;
     {
         TForm1 form;
+        if (ansiOnly)
+            form.RecogniseUnicode = false;
         QTimer dialogs;
         QObject::connect(&dialogs, &QTimer::timeout, &answerDialogs);
         dialogs.start(20);

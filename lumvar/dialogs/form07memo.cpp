@@ -157,15 +157,20 @@ public:
     bool load(const QString &name)
     {
         TStringList sl;
-        if (!Lumvar->SL->LoadFromFile(sl, name) && QFileInfo(name).isFile()) {
+        NStringList::TTextFormat format;
+        if (!Lumvar->SL->LoadTextFile(sl, name, format) && QFileInfo(name).isFile()) {
             Lumvar->Form01MessageError(QStringLiteral("+блокнот"),
                                        QStringLiteral("Не удалось открыть файл \"%1\"!").arg(name), QString());
             return false;
         }
         setLines(sl);
         setFileName(name);
+        m_format = format;
         return true;
     }
+    // The encoding and line breaks the text is saved in: a text read from a
+    // file keeps the file's.
+    void setFormat(const NStringList::TTextFormat &format) { m_format = format; }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -181,6 +186,7 @@ private:
     {
         m_memo->clear();
         setFileName(QString());
+        m_format = NStringList::TTextFormat();
     }
 
     QString startFolder() const
@@ -199,7 +205,7 @@ private:
     // The typed text exists nowhere else, so a save that fails is reported.
     bool saveTo(const QString &name)
     {
-        if (Lumvar->SL->SaveToFile(lines(), name))
+        if (Lumvar->SL->SaveTextFile(lines(), name, m_format))
             return true;
         Lumvar->Form01MessageError(QStringLiteral("+блокнот"),
                                    QStringLiteral("Не удалось сохранить файл \"%1\"!").arg(name), QString());
@@ -262,7 +268,28 @@ private:
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_panel = nullptr;
     QAction *m_wrap = nullptr;
+    NStringList::TTextFormat m_format;
 };
+
+MemoForm *showMemo(const QString &Caption, TStringList &sl, const QString &FileName, bool Modal,
+                   const NStringList::TTextFormat &format)
+{
+    auto *form = new MemoForm;
+    lumvar::keepApplicationForm(form);
+    form->setWindowTitle(Lumvar->Form0Caption(Caption.isEmpty() ? DefaultCaption : Caption));
+    form->setFileName(FileName);
+    form->setLines(sl);
+    form->setFormat(format);
+    if (Modal) {
+        form->showModal();
+    } else {
+        form->setModal(false);
+        Lumvar->FormPositionCenter(form);
+        form->show();
+    }
+    sl = form->lines();
+    return form;
+}
 
 } // namespace
 
@@ -277,31 +304,20 @@ void setFileDialog(FileDialog dialog)
 
 void TLumvar::Form07Memo(const QString &Caption, TStringList &sl, const QString &FileName, bool Modal) const
 {
-    auto *form = new MemoForm;
-    lumvar::keepApplicationForm(form);
-    form->setWindowTitle(Form0Caption(Caption.isEmpty() ? DefaultCaption : Caption));
-    form->setFileName(FileName);
-    form->setLines(sl);
-    if (Modal) {
-        form->showModal();
-    } else {
-        form->setModal(false);
-        FormPositionCenter(form);
-        form->show();
-    }
-    sl = form->lines();
+    showMemo(Caption, sl, FileName, Modal, NStringList::TTextFormat());
 }
 
 void TLumvar::Form07Memo(const QString &FileName) const
 {
     TStringList sl;
+    NStringList::TTextFormat format;
     // A missing file is a new text under that name; one that cannot be read
     // is shown without its name, so that saving cannot overwrite it.
-    if (!SL->LoadFromFile(sl, FileName) && QFileInfo(FileName).isFile()) {
+    if (!SL->LoadTextFile(sl, FileName, format) && QFileInfo(FileName).isFile()) {
         Form01MessageError(QStringLiteral("+блокнот"), QStringLiteral("Не удалось открыть файл \"%1\"!").arg(FileName),
                            QString());
-        Form07Memo(QString(), sl, QString(), false);
+        showMemo(QString(), sl, QString(), false, NStringList::TTextFormat());
         return;
     }
-    Form07Memo(QString(), sl, FileName, false);
+    showMemo(QString(), sl, FileName, false, format);
 }

@@ -4,6 +4,10 @@
 #include "platform/os/blockreader.h"
 #include "platform/os/fileio.h"
 #include "platform/os/programfiles.h"
+#include "platform/os/unicodetext.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace {
 
@@ -73,6 +77,78 @@ bool NStringList::SaveToFile(const TStringList &sl, const QString &f) const
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
+    for (qsizetype at = 0; at < bytes.size(); at += BlockSize) {
+        if (!writer.write(bytes.constData() + at, qMin<qsizetype>(BlockSize, bytes.size() - at)))
+            return false;
+    }
+    return writer.commit();
+}
+
+bool NStringList::LoadTextFile(TStringList &sl, const QString &f, TTextFormat &format) const
+{
+    namespace uc = platform::unicode;
+    format = TTextFormat();
+    sl.clear();
+    platform::BlockReader reader;
+    if (!reader.open(f))
+        return false;
+    // The whole file, zero bytes and all: UTF-16 is full of them.
+    QByteArray all;
+    platform::BlockReader::Block block;
+    bool zero = false;
+    while (reader.next(block)) {
+        all.append(block.kept.data(), qsizetype(block.got));
+        zero = zero || block.kept.size() < block.got;
+    }
+    reader.close();
+    const uc::Mark mark = uc::byteOrderMark(all);
+    if (mark == uc::Mark::Utf16LE || mark == uc::Mark::Utf16BE)
+        format.kind = mark == uc::Mark::Utf16LE ? TTextFormat::Utf16LE : TTextFormat::Utf16BE;
+    else if (!zero && (mark == uc::Mark::Utf8 || uc::isMultiByteUtf8(all)))
+        format.kind = TTextFormat::Utf8;
+    if (format.kind == TTextFormat::Ansi)
+        return LoadFromFile(sl, f);
+    format.mark = mark != uc::Mark::None;
+    const QStringConverter::Encoding encoding = format.kind == TTextFormat::Utf8      ? QStringConverter::Utf8
+                                                : format.kind == TTextFormat::Utf16LE ? QStringConverter::Utf16LE
+                                                                                      : QStringConverter::Utf16BE;
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    const QString text = decoder(QByteArrayView(all).sliced(uc::markLength(mark)));
+    const qsizetype br = text.indexOf(u'\n');
+    format.lf = br >= 0 && (br == 0 || text.at(br - 1) != u'\r');
+    format.finalBreak = text.isEmpty() || text.endsWith(u'\n') || text.endsWith(u'\r');
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        sl.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        sl.append(text.mid(start));
+    return true;
+}
+
+bool NStringList::SaveTextFile(const TStringList &sl, const QString &f, const TTextFormat &format) const
+{
+    if (format.kind == TTextFormat::Ansi)
+        return SaveToFile(sl, f);
+    const QString eol = format.lf ? QStringLiteral("\n") : QStringLiteral("\r\n");
+    QString text = sl.join(eol);
+    if (format.finalBreak && !sl.isEmpty())
+        text += eol;
+    const QStringConverter::Encoding encoding = format.kind == TTextFormat::Utf8      ? QStringConverter::Utf8
+                                                : format.kind == TTextFormat::Utf16LE ? QStringConverter::Utf16LE
+                                                                                      : QStringConverter::Utf16BE;
+    QStringEncoder encoder(encoding, format.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    const QByteArray bytes = encoder(text);
+    platform::prepareProgramFileFolder(f);
+    platform::FileWriter writer;
+    if (platform::retryWhileLocked([&] { return writer.open(f); }) != platform::OpenStatus::Ok)
+        return false;
     for (qsizetype at = 0; at < bytes.size(); at += BlockSize) {
         if (!writer.write(bytes.constData() + at, qMin<qsizetype>(BlockSize, bytes.size() - at)))
             return false;

@@ -29,6 +29,25 @@ public:
     void Add(const QString &f, const QString &s) const;
     int Count(const QString &f) const;
 
+    // How a text file was written, so that it can be saved back the same
+    // way: Windows-1251 (the library's own format, CR LF), or UTF-8 / UTF-16
+    // with the line break and final break it had.
+    struct TTextFormat
+    {
+        enum Kind { Ansi, Utf8, Utf16LE, Utf16BE };
+        Kind kind = Ansi;
+        bool mark = false;      // a byte-order mark before the text
+        bool lf = false;        // lines end with LF rather than CR LF
+        bool finalBreak = true; // the last line ends with a break
+    };
+    // For texts a person edits (the notepad), never for the library's own
+    // files: a file with a byte-order mark, or valid UTF-8 with multi-byte
+    // text, is read as such; any other file as LoadFromFile reads it.
+    bool LoadTextFile(TStringList &sl, const QString &f, TTextFormat &format) const;
+    // Writes the lines in the format: Windows-1251 as SaveToFile does; a
+    // Unicode format gives back the same bytes for the lines it read.
+    bool SaveTextFile(const TStringList &sl, const QString &f, const TTextFormat &format) const;
+
     // Splits 8-bit text into lines: CR LF, LF or CR ends a line; a final
     // line break adds no empty line.
     static void SplitLines(QByteArrayView bytes, TStringList &sl);

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -26,12 +27,17 @@ private Q_SLOTS:
     void sinkCanStop();
     void unopenableFileHasNoLines_data();
     void unopenableFileHasNoLines();
+    void unicodeLines_data();
+    void unicodeLines();
+    void randomFilesWithUnicode();
+    void windows1251ProseUnchanged();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
     QStringList plain(const QString &file, const QString &phrase) const;
-    QStringList fast(const QString &file, const QString &phrase) const;
+    QStringList fast(const QString &file, const QString &phrase, bool unicode = false) const;
     void compareBoth(const QByteArray &content, const QStringList &phrases);
+    void compareWithUnicode(const QByteArray &content, const QStringList &phrases);
 };
 
 namespace {
@@ -72,9 +78,9 @@ QStringList tst_Matcher::plain(const QString &file, const QString &phrase) const
     return out;
 }
 
-QStringList tst_Matcher::fast(const QString &file, const QString &phrase) const
+QStringList tst_Matcher::fast(const QString &file, const QString &phrase, bool unicode) const
 {
-    PhraseMatcher m(phrase.toLower());
+    PhraseMatcher m(phrase.toLower(), unicode);
     QStringList out;
     m.matchFile(file.toUtf8(), [&](const QString &line) {
         out.append(line);
@@ -126,19 +132,21 @@ void tst_Matcher::lowerTableAgreesWithToLower()
 void tst_Matcher::phrasesThatCannotMatch_data()
 {
     QTest::addColumn<QString>("phrase");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("no Windows-1251 form") << QStringLiteral("日本");
-    QTest::newRow("partly without a form") << QStringLiteral("ab€日");
-    QTest::newRow("line break") << QStringLiteral("a\nb");
-    QTest::newRow("carriage return") << QStringLiteral("a\rb");
-    QTest::newRow("zero") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    QTest::addColumn<bool>("inUnicode");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("no Windows-1251 form") << QStringLiteral("日本") << true;
+    QTest::newRow("partly without a form") << QStringLiteral("ab€日") << true;
+    QTest::newRow("line break") << QStringLiteral("a\nb") << false;
+    QTest::newRow("carriage return") << QStringLiteral("a\rb") << false;
+    QTest::newRow("zero") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
 }
 
 void tst_Matcher::phrasesThatCannotMatch()
 {
     QFETCH(QString, phrase);
-    PhraseMatcher m(phrase.toLower());
-    QVERIFY(!m.canMatch());
+    QFETCH(bool, inUnicode);
+    QVERIFY(!PhraseMatcher(phrase.toLower(), false).canMatch());
+    QCOMPARE(PhraseMatcher(phrase.toLower(), true).canMatch(), inUnicode);
     compareBoth(QByteArray("a\nb\r\nab\rA B") + cp1251(QStringLiteral("日本 ab€")), {phrase});
 }
 
@@ -291,6 +299,247 @@ void tst_Matcher::unopenableFileHasNoLines()
     const auto count = [&](const QString &) { return ++lines > 0; };
     QCOMPARE(m.matchFile(QFile::encodeName(fx->path(name)), count), opened);
     QCOMPARE(lines, 0);
+}
+
+namespace {
+
+QByteArray utf8(const QString &s)
+{
+    return s.toUtf8();
+}
+
+QByteArray utf16(const QString &s, bool bigEndian)
+{
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : s) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? hi : lo);
+        out.append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+// The rule written plainly: the whole file as the library reads it (each
+// block cut at its first zero byte, no cut for UTF-16), lines split, each
+// line classified and tested on its own.
+QStringList referenceLines(const QByteArray &content, const QString &phrase)
+{
+    const QString lowered = phrase.toLower();
+    const QString folded = lowered.toCaseFolded();
+    // An ASCII phrase matches ASCII letters only: "ſ" and the Kelvin sign,
+    // which fold to ASCII, are not looked for.
+    const bool asciiPhrase = std::all_of(folded.begin(), folded.end(), [](QChar c) { return c.unicode() < 0x80; });
+    QStringList out;
+    auto test = [&](const QString &text, bool unicode) {
+        QString seen = text;
+        if (unicode && asciiPhrase)
+            for (QChar &c : seen)
+                if (c.unicode() >= 0x80)
+                    c = QChar(QChar::ReplacementCharacter);
+        if (unicode ? seen.toCaseFolded().contains(folded) : text.toLower().contains(lowered))
+            out.append(text);
+    };
+    if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF")) {
+        QStringDecoder d(content.startsWith("\xFE") ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+        const QStringList lines = QString(d(content)).split(u'\n');
+        for (QString line : lines) {
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            test(line, true);
+        }
+        return out;
+    }
+    QByteArray kept;
+    for (qsizetype at = 0; at < content.size(); at += Block) {
+        const QByteArray block = content.mid(at, Block);
+        const qsizetype zero = block.indexOf('\0');
+        kept += zero < 0 ? block : block.left(zero);
+    }
+    const bool marked = kept.startsWith("\xEF\xBB\xBF");
+    if (marked)
+        kept.remove(0, 3);
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept[i] != '\r' && kept[i] != '\n')
+            continue;
+        lines.append(kept.mid(start, i - start));
+        if (kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < kept.size())
+        lines.append(kept.mid(start));
+    for (const QByteArray &line : lines) {
+        QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = d(line);
+        const bool multiByte = std::any_of(line.begin(), line.end(), [](char c) { return uchar(c) >= 0x80; });
+        if (marked || (multiByte && !d.hasError()))
+            test(text, true);
+        else
+            test(platform::ansi::decode(line), false);
+    }
+    return out;
+}
+
+} // namespace
+
+void tst_Matcher::compareWithUnicode(const QByteArray &content, const QStringList &phrases)
+{
+    const QString file = fx->path(QStringLiteral("probe.txt"));
+    QVERIFY(writeBytes(file, content));
+    for (const QString &phrase : phrases) {
+        const QStringList want = referenceLines(content, phrase);
+        const QStringList got = fast(file, phrase, true);
+        if (got != want)
+            qWarning() << "phrase" << phrase << "want" << want << "got" << got;
+        QCOMPARE(got, want);
+    }
+}
+
+void tst_Matcher::unicodeLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QStringList>("lines");
+    const QString ru = QStringLiteral("Таблица умножения");
+    QTest::newRow("UTF-8, capitals find small")
+        << utf8(QStringLiteral("x\n") + ru + QStringLiteral("\n")) << QStringLiteral("ТАБЛИЦА") << QStringList{ru};
+    QTest::newRow("UTF-8 and Windows-1251 lines in one file")
+        << cp1251(QStringLiteral("таблица раз\r\n")) + utf8(QStringLiteral("ТАБЛИЦА два\r\n"))
+        << QStringLiteral("Таблица") << QStringList{QStringLiteral("таблица раз"), QStringLiteral("ТАБЛИЦА два")};
+    QTest::newRow("Ё folds to ё") << utf8(QStringLiteral("ЁЛКА\nелка\n")) << QStringLiteral("ёлка")
+                                  << QStringList{QStringLiteral("ЁЛКА")};
+    QTest::newRow("simple folding: ß is not ss") << utf8(QStringLiteral("straße\nSTRASSE\nSTRAẞE\n"))
+                                                 << QStringLiteral("STRASSE") << QStringList{QStringLiteral("STRASSE")};
+    QTest::newRow("capital ß folds to ß")
+        << utf8(QStringLiteral("STRAẞE\n")) << QStringLiteral("straße") << QStringList{QStringLiteral("STRAẞE")};
+    QTest::newRow("long s folds to s beside Cyrillic")
+        << utf8(QStringLiteral("Ёж heiſenbug\nЁж 5 \u212A\n")) << QStringLiteral("ЁЖ HEISENBUG")
+        << QStringList{QStringLiteral("Ёж heiſenbug")};
+    QTest::newRow("Kelvin sign folds to k beside Cyrillic")
+        << utf8(QStringLiteral("Ёж heiſenbug\nЁж 5 \u212A\n")) << QStringLiteral("ж 5 k")
+        << QStringList{QStringLiteral("Ёж 5 \u212A")};
+    QTest::newRow("an ASCII phrase does not look for the long s")
+        << utf8(QStringLiteral("Ёж heiſenbug\nЁж heisenbug\n")) << QStringLiteral("heisenbug")
+        << QStringList{QStringLiteral("Ёж heisenbug")};
+    QTest::newRow("long s phrase finds s in UTF-8 lines alone")
+        << utf8(QStringLiteral("ёж s\n")) + "plain s\n"
+        << QStringLiteral("ſ") << QStringList{QStringLiteral("ёж s")};
+    QTest::newRow("characters Windows-1251 lacks")
+        << utf8(QStringLiteral("一 日本語\n₽ 100\n")) << QStringLiteral("日本")
+        << QStringList{QStringLiteral("一 日本語")};
+    QTest::newRow("Greek final sigma") << utf8(QStringLiteral("ΟΔΟΣ\n")) << QStringLiteral("οδος")
+                                       << QStringList{QStringLiteral("ΟΔΟΣ")};
+    // Invalid UTF-8 stays Windows-1251: its bytes do not spell the phrase.
+    QTest::newRow("invalid UTF-8 line") << utf8(QStringLiteral("таблица")) + "\xFF\n"
+                                        << QStringLiteral("таблица") << QStringList{};
+    // A short capital word and a "»" make valid UTF-8: the line reads as
+    // UTF-8 and its Windows-1251 words are not found.
+    QTest::newRow("ambiguous Windows-1251 line")
+        << cp1251(QStringLiteral("Pos Я»\n")) << QStringLiteral("я»") << QStringList{};
+    QTest::newRow("UTF-8 mark: invalid bytes as U+FFFD")
+        << QByteArray("\xEF\xBB\xBF") + utf8(QStringLiteral("таблица ")) + "\xFF\r\nx\n"
+        << QStringLiteral("ТАБЛИЦА") << QStringList{QStringLiteral("таблица \uFFFD")};
+    QTest::newRow("UTF-8 mark: a Windows-1251 line is not one")
+        << QByteArray("\xEF\xBB\xBF") + cp1251(QStringLiteral("таблица\n")) << QStringLiteral("таблица")
+        << QStringList{};
+    QTest::newRow("UTF-16 LE") << utf16(QStringLiteral("Таблица\r\nнет\nтаблица два\r\n"), false)
+                               << QStringLiteral("ТАБЛИЦА")
+                               << QStringList{QStringLiteral("Таблица"), QStringLiteral("таблица два")};
+    QTest::newRow("UTF-16 BE, ASCII phrase") << utf16(QStringLiteral("日本 Word\nnone"), true) << QStringLiteral("word")
+                                             << QStringList{QStringLiteral("日本 Word")};
+    QTest::newRow("UTF-16 without its mark: the zero-byte cut")
+        << utf16(QStringLiteral("table"), false).mid(2) << QStringLiteral("table") << QStringList{};
+    QTest::newRow("UTF-16 line over blocks, a surrogate pair split")
+        << utf16(QString(int(Block / 2) - 2, u'x') + QStringLiteral("\U0001F600 日本\n"), false)
+        << QStringLiteral("日本") << QStringList{QString(int(Block / 2) - 2, u'x') + QStringLiteral("\U0001F600 日本")};
+    QTest::newRow("UTF-8 phrase across the block edge")
+        << filler(Block - 5) + "\n" + utf8(QStringLiteral("ёЛКа и")) + "\n"
+        << QStringLiteral("ЁЛКА") << QStringList{QStringLiteral("ёЛКа и")};
+    QTest::newRow("UTF-8 line over blocks with a zero cut")
+        << utf8(QStringLiteral("ё ")) + filler(Block - 10) + '\0' + "junk\xFF\xFF" + utf8(QStringLiteral("Ёлка\n"))
+        << QStringLiteral("ёлка")
+        << QStringList{QStringLiteral("ё ") + QString(int(Block - 10), u'x') + QStringLiteral("Ёлка")};
+}
+
+void tst_Matcher::unicodeLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, phrase);
+    QFETCH(QStringList, lines);
+    const QString file = fx->path(QStringLiteral("unicode.txt"));
+    QVERIFY(writeBytes(file, content));
+    QCOMPARE(fast(file, phrase, true), lines);
+    QCOMPARE(referenceLines(content, phrase), lines);
+}
+
+void tst_Matcher::randomFilesWithUnicode()
+{
+    // Lines of Windows-1251 letters, of UTF-8 letters (some with folding
+    // forms of their own) or of both, with junk bytes, zeros and breaks,
+    // over several blocks.
+    QRandomGenerator rng(20261217);
+    const QList<QByteArray> ansi = {"a",
+                                    "A",
+                                    "s",
+                                    "k",
+                                    cp1251(QStringLiteral("б")),
+                                    cp1251(QStringLiteral("Б")),
+                                    cp1251(QStringLiteral("ё")),
+                                    cp1251(QStringLiteral("Ё")),
+                                    cp1251(QStringLiteral("ц")),
+                                    cp1251(QStringLiteral("»"))};
+    const QStringList letters = {QStringLiteral("a"),         QStringLiteral("s"),      QStringLiteral("k"),
+                                 QStringLiteral("б"),         QStringLiteral("Б"),      QStringLiteral("ё"),
+                                 QStringLiteral("Ё"),         QStringLiteral("ц"),      QStringLiteral("Ц"),
+                                 QStringLiteral("ſ"),         QStringLiteral("\u212A"), QStringLiteral("日"),
+                                 QStringLiteral("\U0001F600")};
+    for (int round = 0; round < 40; ++round) {
+        const qsizetype size = rng.bounded(qint64(3 * Block));
+        const int lineLength = round % 4 == 0 ? 5000 : 12;
+        QByteArray content("x");
+        while (content.size() < size) {
+            const quint32 kind = rng.bounded(3);
+            const int n = 1 + int(rng.bounded(lineLength));
+            for (int i = 0; i < n; ++i) {
+                const bool u = kind == 1 || (kind == 2 && rng.bounded(2));
+                content += u ? utf8(letters[rng.bounded(int(letters.size()))]) : ansi[rng.bounded(int(ansi.size()))];
+                if (rng.bounded(500) == 0)
+                    content += rng.bounded(2) ? QByteArray(1, '\0') : QByteArray("\x80");
+            }
+            content += rng.bounded(3) ? "\n" : (rng.bounded(2) ? "\r\n" : "\r");
+        }
+        QStringList phrases;
+        for (int k = 0; k < 4; ++k) {
+            QString p;
+            const int len = 1 + int(rng.bounded(k == 3 ? 6 : 3));
+            for (int i = 0; i < len; ++i)
+                p += letters[rng.bounded(int(letters.size()))];
+            phrases.append(p);
+        }
+        compareWithUnicode(content, phrases);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void tst_Matcher::windows1251ProseUnchanged()
+{
+    // Russian prose in Windows-1251, every letter of the page among it:
+    // recognition finds exactly the lines the 8-bit rule finds.
+    QByteArray content;
+    for (int b = 0x80; b < 0x100; ++b) {
+        content += cp1251(QStringLiteral("Таблица и ёлка, №5 «ЖУРНАЛ» — ТАБЛИЦА "));
+        content += char(b);
+        content += cp1251(QStringLiteral(" конец\r\n"));
+    }
+    const QStringList phrases = {QStringLiteral("таблица"), QStringLiteral("ЁЛКА"), QStringLiteral("№5"),
+                                 QStringLiteral("»"), QStringLiteral("конец")};
+    const QString file = fx->path(QStringLiteral("prose.txt"));
+    QVERIFY(writeBytes(file, content));
+    for (const QString &phrase : phrases)
+        QCOMPARE(fast(file, phrase, true), plain(file, phrase));
 }
 
 QTEST_MAIN(tst_Matcher)

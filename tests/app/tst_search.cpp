@@ -140,6 +140,9 @@ private Q_SLOTS:
     void lineBreakInFileName();
     void outOfMemory_data();
     void outOfMemory();
+    void textEncodings_data();
+    void textEncodings();
+    void recognitionIsASetting();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
@@ -527,6 +530,11 @@ void tst_Search::keptLinesMeasuredWithoutDecoding()
     lines.appendBytes(QByteArray());
     lines.appendBytes(QByteArray(200'000, 'x') + cyrillic);
     lines.appendText(QString());
+    // Lines matched as UTF-8: two- to four-byte characters, long and short.
+    const QByteArray wide = QStringLiteral("ёлка 日本 \U0001F600 x").toUtf8();
+    lines.appendUtf8(wide);
+    lines.appendUtf8(wide.repeated(20'000));
+    lines.appendUtf8(QByteArray("\xF0\x9F\x98\x80").repeated(3));
     for (qsizetype i = 0; i < lines.lineCount(); ++i) {
         const QString whole = lines.line(i);
         QCOMPARE(lines.lineLength(i), whole.size());
@@ -1017,6 +1025,141 @@ void tst_Search::outOfMemory()
     search(form, root(), "*", "hit");
     QCOMPARE(form.StatusBar1->text(), Done);
     QCOMPARE(form.FoundFiles.size(), 3);
+}
+
+namespace {
+
+QByteArray utf16Marked(const QString &s, bool bigEndian)
+{
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : s) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? hi : lo);
+        out.append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+QByteArray koi8r(const QString &s)
+{
+    // А..я in KOI8-R order; Ё and ё apart.
+    const QString small = QStringLiteral("юабцдефгхийклмнопярстужвьызшэщчъ");
+    QByteArray out;
+    for (QChar c : s) {
+        if (c == u'ё')
+            out.append(char(0xA3));
+        else if (c == u'Ё')
+            out.append(char(0xB3));
+        else if (small.contains(c))
+            out.append(char(0xC0 + small.indexOf(c)));
+        else if (small.contains(c.toLower()))
+            out.append(char(0xE0 + small.indexOf(c.toLower())));
+        else
+            out.append(char(c.unicode()));
+    }
+    return out;
+}
+
+const QString Sentence8 = QStringLiteral("Таблица умножения, ЁЛКА, STRASSE");
+const QString SentenceU = QStringLiteral("Таблица умножения, ЁЛКА, straße, 日本");
+const QString Mixed1251 = QStringLiteral("таблица в Windows-1251");
+const QString MixedUtf8 = QStringLiteral("ТАБЛИЦА и ёлка в UTF-8");
+
+} // namespace
+
+// The same sentence in every encoding the search meets, and what each
+// phrase finds and shows in them.
+void tst_Search::textEncodings_data()
+{
+    QTest::addColumn<bool>("recognise");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QStringList>("hits"); // "file: line", sorted
+    const QString bom = QStringLiteral("utf8-bom.txt: ");
+    const QStringList unicodeFiles = {bom + SentenceU, QStringLiteral("utf16be.txt: ") + SentenceU,
+                                      QStringLiteral("utf16le.txt: ") + SentenceU,
+                                      QStringLiteral("utf8.txt: ") + SentenceU};
+    auto with = [](QStringList l, const QStringList &more) {
+        l += more;
+        l.sort();
+        return l;
+    };
+    const QStringList table =
+        with(unicodeFiles, {QStringLiteral("cp1251.txt: ") + Sentence8, QStringLiteral("mixed.txt: ") + Mixed1251,
+                            QStringLiteral("mixed.txt: ") + MixedUtf8, bom + QStringLiteral("таблица \uFFFD")});
+    QTest::newRow("таблица") << true << QStringLiteral("таблица") << table;
+    QTest::newRow("ТАБЛИЦА") << true << QStringLiteral("ТАБЛИЦА") << table;
+    const QStringList yolka =
+        with(unicodeFiles, {QStringLiteral("cp1251.txt: ") + Sentence8, QStringLiteral("mixed.txt: ") + MixedUtf8});
+    QTest::newRow("ёлка") << true << QStringLiteral("ёлка") << yolka;
+    QTest::newRow("ЁЛКА") << true << QStringLiteral("ЁЛКА") << yolka;
+    QTest::newRow("straße, own letters only") << true << QStringLiteral("straße") << with(unicodeFiles, {});
+    // Simple folding: "ß" is no "ss"; KOI8-R is read as Windows-1251, so
+    // its ASCII is found and its Russian shows garbled.
+    QTest::newRow("STRASSE") << true << QStringLiteral("STRASSE")
+                             << with({QStringLiteral("cp1251.txt: ") + Sentence8,
+                                      QStringLiteral("koi8r.txt: ") + platform::ansi::decode(koi8r(Sentence8))},
+                                     {});
+    QTest::newRow("日本") << true << QStringLiteral("日本") << with(unicodeFiles, {});
+    QTest::newRow("off: Windows-1251 alone")
+        << false << QStringLiteral("таблица")
+        << with({QStringLiteral("cp1251.txt: ") + Sentence8, QStringLiteral("mixed.txt: ") + Mixed1251}, {});
+    QTest::newRow("off: UTF-8 shown as Windows-1251")
+        << false << QStringLiteral("UTF-8")
+        << QStringList{QStringLiteral("mixed.txt: ") + platform::ansi::decode(MixedUtf8.toUtf8())};
+    QTest::newRow("off: 日本 finds nothing") << false << QStringLiteral("日本") << QStringList{};
+}
+
+void tst_Search::textEncodings()
+{
+    QFETCH(bool, recognise);
+    QFETCH(QString, phrase);
+    QFETCH(QStringList, hits);
+    const QString dir = root() + "enc/";
+    put(dir + "cp1251.txt", "first\r\n" + platform::ansi::encode(Sentence8) + "\r\n");
+    put(dir + "utf8.txt", "first\n" + SentenceU.toUtf8() + "\n");
+    put(dir + "utf8-bom.txt",
+        "\xEF\xBB\xBF" + SentenceU.toUtf8() + "\r\n" + QStringLiteral("таблица ").toUtf8() + "\xFF\r\n");
+    put(dir + "utf16le.txt", utf16Marked(QStringLiteral("first\r\n") + SentenceU + QStringLiteral("\r\n"), false));
+    put(dir + "utf16be.txt", utf16Marked(QStringLiteral("first\n") + SentenceU, true));
+    put(dir + "koi8r.txt", koi8r(Sentence8) + "\n");
+    put(dir + "mixed.txt", platform::ansi::encode(Mixed1251) + "\r\n" + MixedUtf8.toUtf8() + "\r\n");
+    put(dir + "invalid.txt", QStringLiteral("таблица ёлка 日本 straße").toUtf8() + "\x80\n");
+    put(dir + "binary.dat", QByteArray("\x7F"
+                                       "ELF\0",
+                                       5)
+                                + SentenceU.toUtf8() + "\n");
+    TForm1 form;
+    form.RecogniseUnicode = recognise;
+    search(form, dir, "*", phrase);
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QStringList got;
+    for (const TFileInfo &f : std::as_const(form.FoundFiles))
+        for (const QString &line : f.A())
+            got.append(QFileInfo(f.F).fileName() + QStringLiteral(": ") + line);
+    got.sort();
+    QCOMPARE(got, hits);
+    // The panel shows a file's lines as they were matched.
+    for (int i = 0; i < form.ListBox1->count(); ++i) {
+        form.ListBox1->setCurrentRow(i);
+        QCOMPARE(form.Memo1->toPlainText(), form.FoundFiles.at(i).A().join(u'\n'));
+    }
+}
+
+void tst_Search::recognitionIsASetting()
+{
+    put(root() + "u.txt", QStringLiteral("Таблица\n").toUtf8());
+    TForm1::StoreRecogniseUnicode(false);
+    {
+        TForm1 form;
+        QVERIFY(!form.RecogniseUnicode);
+        search(form, tree->path(), "*", QStringLiteral("таблица"));
+        QVERIFY(form.FoundFiles.isEmpty());
+    }
+    TForm1::StoreRecogniseUnicode(true);
+    TForm1 form;
+    QVERIFY(form.RecogniseUnicode);
+    search(form, tree->path(), "*", QStringLiteral("таблица"));
+    QCOMPARE(names(form), QStringList{root() + "u.txt"});
 }
 
 QTEST_MAIN(tst_Search)

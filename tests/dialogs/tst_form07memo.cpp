@@ -191,6 +191,8 @@ private Q_SLOTS:
     void saveAs();
     void saveAfterNew();
     void saveKeepsFileBytes();
+    void unicodeFiles_data();
+    void unicodeFiles();
     void failedSave_data();
     void failedSave();
     void open();
@@ -463,6 +465,78 @@ void tst_Form07Memo::saveKeepsFileBytes()
     click(w, QStringLiteral("Сохранить"));
     QCOMPARE(readBytes(name), bytes);
     w->close();
+}
+
+namespace {
+
+QByteArray utf16(const QString &s, bool bigEndian)
+{
+    QByteArray out;
+    for (QChar c : s) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? hi : lo);
+        out.append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+} // namespace
+
+void tst_Form07Memo::unicodeFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("typed"); // the bytes after one line is typed at the end
+    const QString text = QStringLiteral("Таблица ёлка\n日本 straße");
+    const QString more = QStringLiteral("\nещё");
+    QTest::newRow("UTF-8, LF, final break") << (text + u'\n').toUtf8() << text << (text + more + u'\n').toUtf8();
+    QTest::newRow("UTF-8 with mark, CR LF, no final break")
+        << "\xEF\xBB\xBF" + QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8() << text
+        << "\xEF\xBB\xBF" + QString(text + more).replace(u'\n', QStringLiteral("\r\n")).toUtf8();
+    QTest::newRow("UTF-16 LE with mark, CR LF")
+        << "\xFF\xFE" + utf16(QString(text + u'\n').replace(u'\n', QStringLiteral("\r\n")), false) << text
+        << "\xFF\xFE" + utf16(QString(text + more + u'\n').replace(u'\n', QStringLiteral("\r\n")), false);
+    QTest::newRow("UTF-16 BE with mark, LF")
+        << "\xFE\xFF" + utf16(text + u'\n', true) << text << "\xFE\xFF" + utf16(text + more + u'\n', true);
+    // Pure ASCII and Windows-1251 stay the library's format.
+    QTest::newRow("Windows-1251") << QByteArray("\xd2\xe0\xe1\r\nab\r\n") << QStringLiteral("Таб\nab")
+                                  << QByteArray("\xd2\xe0\xe1\r\nab\r\n\xe5\xf9\xb8\r\n");
+    QTest::newRow("ASCII with LF becomes CR LF")
+        << QByteArray("ab\ncd\n") << QStringLiteral("ab\ncd") << QByteArray("ab\r\ncd\r\n\xe5\xf9\xb8\r\n");
+}
+
+// Opened showing the text, saved unchanged to the same bytes, and with a
+// line typed, saved in the encoding and line breaks it was read in.
+void tst_Form07Memo::unicodeFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, typed);
+    const QString name = fx->path(QStringLiteral("u.txt"));
+    QVERIFY(writeBytes(name, bytes));
+    Lumvar->Form07Memo(name);
+    TFormN *w = shownMemos().value(0);
+    QVERIFY(w);
+    QCOMPARE(memoOf(w)->toPlainText(), shown);
+    QVERIFY(writeBytes(name, QByteArray()));
+    click(w, QStringLiteral("Сохранить"));
+    if (!typed.endsWith("\xe5\xf9\xb8\r\n"))
+        QCOMPARE(readBytes(name), bytes);
+    memoOf(w)->moveCursor(QTextCursor::End);
+    QTest::keyClick(memoOf(w), Qt::Key_Return);
+    type(memoOf(w), QStringLiteral("ещё"));
+    click(w, QStringLiteral("Сохранить"));
+    QCOMPARE(readBytes(name), typed);
+    w->close();
+
+    // Opened again through the menu, it reads as typed.
+    TFormN *again = showMemo({}, QString());
+    QVERIFY(again);
+    FileAnswers files;
+    files.names << name;
+    click(again, QStringLiteral("Открыть..."));
+    QCOMPARE(memoOf(again)->toPlainText(), shown + QStringLiteral("\nещё"));
+    again->close();
 }
 
 void tst_Form07Memo::failedSave_data()
