@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -124,9 +125,10 @@ bool isTemporaryOf(const char *name, const QByteArray &prefix)
 // Removes this user's temporaries of earlier saves of the same file that
 // were interrupted: a live save holds its temporary locked until it is
 // renamed, so one we can lock, and that is not brand new, has no writer.
-void removeStaleTemporaries(const QByteArray &folder, const QByteArray &base)
+void removeStaleTemporariesIn(int folderFd, const QByteArray &base)
 {
-    int dirFd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The listing takes the descriptor over.
+    int dirFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     if (dirFd < 0)
         return;
     DIR *dir = ::fdopendir(dirFd);
@@ -151,6 +153,36 @@ void removeStaleTemporaries(const QByteArray &folder, const QByteArray &base)
         closeOnce(fd);
     }
     ::closedir(dir);
+}
+
+void removeStaleTemporaries(const QByteArray &folder, const QByteArray &base)
+{
+    int dirFd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    removeStaleTemporariesIn(dirFd, base);
+    closeOnce(dirFd);
+}
+
+// A temporary named as mkostemp would, made in a folder held open; never a
+// link planted under that name.
+int makeTemporaryIn(int folderFd, const QByteArray &base, QByteArray &name)
+{
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char bytes[6];
+        if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+            return -1;
+        name = temporaryPrefix(base);
+        for (const unsigned char b : bytes)
+            name += Letters[b % (sizeof Letters - 1)];
+        const int fd = openAtRetrying(folderFd, name.constData(),
+                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 } // namespace
@@ -339,6 +371,57 @@ OpenStatus FileWriter::open(const QString &name, unsigned newFileMode)
     return OpenStatus::Ok;
 }
 
+OpenStatus FileWriter::openIn(int folderFd, const QByteArray &name, unsigned newFileMode)
+{
+    discard();
+    m_ok = true;
+    m_created = false;
+    if (folderFd < 0 || name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
+        return OpenStatus::Failed;
+    m_folderFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (m_folderFd < 0)
+        return OpenStatus::Failed;
+    m_target = name;
+
+    // O_NOFOLLOW: a link in the file's place fails with ELOOP, dangling or not.
+    m_lockFd = openAtRetrying(m_folderFd, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_lockFd < 0 && errno != ENOENT) {
+        discard();
+        return OpenStatus::Failed;
+    }
+    m_hadTarget = m_lockFd >= 0;
+    if (m_hadTarget) {
+        struct stat st;
+        struct stat named;
+        if (::fstat(m_lockFd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+            discard();
+            return OpenStatus::Failed;
+        }
+        if (!lockNonBlocking(m_lockFd, LOCK_EX) && errno == EWOULDBLOCK) {
+            discard();
+            return OpenStatus::Locked;
+        }
+        if (::fstatat(m_folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(st, named)) {
+            discard();
+            return OpenStatus::Locked;
+        }
+        m_mode = st.st_mode & 07777;
+        m_uid = st.st_uid;
+        m_gid = st.st_gid;
+    } else {
+        m_mode = newFileMode & 07777 & ~currentUmask();
+    }
+
+    m_fd = makeTemporaryIn(m_folderFd, name, m_temp);
+    if (m_fd < 0) {
+        m_temp.clear();
+        discard();
+        return OpenStatus::Failed;
+    }
+    lockNonBlocking(m_fd, LOCK_EX);
+    return OpenStatus::Ok;
+}
+
 bool FileWriter::write(const char *data, qint64 size)
 {
     if (m_fd < 0 || !m_ok)
@@ -357,7 +440,10 @@ bool FileWriter::commit()
     }
     ok = ok && ::fchmod(m_fd, m_mode) == 0;
     ok = ok && fsyncRetrying(m_fd) == 0;
-    ok = ok && ::rename(m_temp.constData(), m_target.constData()) == 0;
+    if (m_folderFd >= 0)
+        ok = ok && ::renameat(m_folderFd, m_temp.constData(), m_folderFd, m_target.constData()) == 0;
+    else
+        ok = ok && ::rename(m_temp.constData(), m_target.constData()) == 0;
     if (!ok) {
         discard();
         return false;
@@ -365,6 +451,13 @@ bool FileWriter::commit()
     m_temp.clear();
     m_created = false;
     closeOnce(m_fd);
+    if (m_folderFd >= 0) {
+        fsyncRetrying(m_folderFd);
+        closeOnce(m_lockFd);
+        removeStaleTemporariesIn(m_folderFd, m_target);
+        closeOnce(m_folderFd);
+        return true;
+    }
     const QByteArray folder = folderOf(m_target);
     syncFolder(folder);
     closeOnce(m_lockFd);
@@ -376,7 +469,7 @@ void FileWriter::discard()
 {
     closeOnce(m_fd);
     if (!m_temp.isEmpty())
-        ::unlink(m_temp.constData());
+        ::unlinkat(m_folderFd >= 0 ? m_folderFd : AT_FDCWD, m_temp.constData(), 0);
     m_temp.clear();
     // An empty file this save made behind a link goes again.
     struct stat mine;
@@ -386,6 +479,7 @@ void FileWriter::discard()
         ::unlink(m_target.constData());
     m_created = false;
     closeOnce(m_lockFd);
+    closeOnce(m_folderFd);
 }
 
 FolderLock::FolderLock(const QString &fileInFolder)
