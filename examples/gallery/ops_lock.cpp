@@ -1,6 +1,8 @@
 // The program lock, the close password and text scrambling:
 //   lumvar-gallery PIN NOMER S SHIFR
 //   lumvar-gallery WordXor S ACTIV
+//   lumvar-gallery WordXorOSCompUser
+//   lumvar-gallery ParolSozdat TEXT1 TEXT2 TEXT3
 //   lumvar-gallery ProgramBlokirowkaWkl TEXT
 //   lumvar-gallery ProgramBlokirowkaOtkl [TEXT]
 //   lumvar-gallery ProgramBlokirowkaDalee
@@ -8,7 +10,8 @@
 // The lock lives no longer than the process, so ProgramBlokirowkaOtkl with
 // TEXT first locks as ProgramBlokirowkaWkl TEXT does and prints that result,
 // then unlocks; without TEXT it unlocks a program that was never locked.
-// ProgramBlokirowkaDalee prints whether the close handler ran; FormClose
+// ParolSozdat prints its result, then the password (an empty line when there
+// is none). ProgramBlokirowkaDalee prints whether the close handler ran; FormClose
 // prints caHide or caNone.
 #include "examples/gallery/gallery.h"
 
@@ -30,6 +33,19 @@ const GalleryRegistrar wordXor("WordXor", "S ACTIV", 2, 2, [](const QStringList 
     out << Lumvar->WordXor(text(args, 0), gallery::boolean(args, 1)) << "\n";
     return 0;
 });
+
+const GalleryRegistrar wordXorOSCompUser("WordXorOSCompUser", "", 0, 0, [](const QStringList &, QTextStream &out) {
+    out << Lumvar->WordXorOSCompUser() << "\n";
+    return 0;
+});
+
+const GalleryRegistrar
+    parolSozdat("ParolSozdat", "TEXT1 TEXT2 TEXT3", 3, 3, [](const QStringList &args, QTextStream &out) {
+        QString parol;
+        gallery::print(out, Lumvar->ParolSozdat(text(args, 0), text(args, 1), text(args, 2), parol));
+        out << parol << "\n";
+        return 0;
+    });
 
 const GalleryRegistrar lock("ProgramBlokirowkaWkl", "TEXT", 1, 1, [](const QStringList &args, QTextStream &out) {
     gallery::print(out, Lumvar->ProgramBlokirowkaWkl(text(args, 0)));

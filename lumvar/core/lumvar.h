@@ -210,9 +210,12 @@ public:
     // "internet.ini" beside each), a window "Form22Flash" at (8, 8) offers
     // "Button1" update the drive, "Button2" update the computer, "Button3"
     // cancel; after a countdown in "Label1" the drive is updated. Copies are
-    // atomic and unreported. Updating the computer first keeps the program as
+    // atomic and unreported, and "internet.ini" goes with the program, so an
+    // updated copy matches. Updating the computer first keeps the program as
     // "<program>.bak" beside it and replaces nothing when that fails; the
-    // program keeps its permission bits.
+    // program keeps its permission bits. The drive's folder, copy and
+    // "internet.ini" must be a real folder and regular files of the drive,
+    // never links: otherwise the drive holds no copy.
     void Form22Flash() const;
 
     // --- Information windows ------------------------------------------------

@@ -19,6 +19,32 @@ QDate dateOfDay(qint64 day)
     return QDate::fromJulianDay(day + EpochJulianDay);
 }
 
+Parts decodeUpTo(TDateTime dt, qint64 lastDay)
+{
+    Parts p;
+    // The bounds keep the casts below defined.
+    if (!std::isfinite(dt) || dt <= double(FirstDay - 2) || dt >= double(lastDay + 2))
+        return p;
+    qint64 day = qint64(std::trunc(dt));
+    qint64 ms = std::llround(std::fabs(dt - double(day)) * double(MSecsPerDay));
+    if (ms >= MSecsPerDay) {
+        ms -= MSecsPerDay;
+        ++day;
+    }
+    if (day < FirstDay || day > lastDay)
+        return p;
+    p.valid = true;
+    p.day = day;
+    const QDate date = dateOfDay(day);
+    date.getDate(&p.year, &p.month, &p.dayOfMonth);
+    p.weekday = date.dayOfWeek();
+    p.hour = int(ms / 3600000);
+    p.minute = int(ms / 60000 % 60);
+    p.second = int(ms / 1000 % 60);
+    p.msec = int(ms % 1000);
+    return p;
+}
+
 } // namespace
 
 TDateTime now()
@@ -45,28 +71,12 @@ TDateTime fromText(const QString &text)
 
 Parts decode(TDateTime dt)
 {
-    Parts p;
-    // The bounds keep the casts below defined.
-    if (!std::isfinite(dt) || dt <= double(FirstDay - 2) || dt >= double(LastDay + 2))
-        return p;
-    qint64 day = qint64(std::trunc(dt));
-    qint64 ms = std::llround(std::fabs(dt - double(day)) * double(MSecsPerDay));
-    if (ms >= MSecsPerDay) {
-        ms -= MSecsPerDay;
-        ++day;
-    }
-    if (day < FirstDay || day > LastDay)
-        return p;
-    p.valid = true;
-    p.day = day;
-    const QDate date = dateOfDay(day);
-    date.getDate(&p.year, &p.month, &p.dayOfMonth);
-    p.weekday = date.dayOfWeek();
-    p.hour = int(ms / 3600000);
-    p.minute = int(ms / 60000 % 60);
-    p.second = int(ms / 1000 % 60);
-    p.msec = int(ms % 1000);
-    return p;
+    return decodeUpTo(dt, LastDay);
+}
+
+Parts decodeForWords(TDateTime dt)
+{
+    return decodeUpTo(dt, LastWordDay);
 }
 
 bool encodeDate(qint64 year, qint64 month, qint64 day, TDateTime &dt)

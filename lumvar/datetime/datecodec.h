@@ -12,11 +12,14 @@ namespace lumvar::datetime {
 
 inline constexpr qint64 FirstDay = -693593; // 0001-01-01
 inline constexpr qint64 LastDay = 2958465;  // 9999-12-31
+// The date type itself has no last year; the words stop where the year
+// number does (31 December 2147483647).
+inline constexpr qint64 LastWordDay = 784351602345;
 inline constexpr qint64 MSecsPerDay = 86400000;
 
 struct Parts
 {
-    bool valid = false; // a date of years 1-9999; otherwise every field is 0
+    bool valid = false; // a date in the decoder's range; otherwise every field is 0
     qint64 day = 0;     // the whole-day label
     int year = 0;
     int month = 0;
@@ -35,6 +38,9 @@ TDateTime resolveNow(TDateTime dt);
 TDateTime fromText(const QString &text);
 // Times round to the millisecond; 23:59:59.9996 becomes the next midnight.
 Parts decode(TDateTime dt);
+// As decode, for days up to LastWordDay: the date words spell years past
+// 9999 too.
+Parts decodeForWords(TDateTime dt);
 bool encodeDate(qint64 year, qint64 month, qint64 day, TDateTime &dt);
 bool encodeTime(qint64 hour, qint64 minute, qint64 second, qint64 msec, TDateTime &t);
 // A date and a time of day (0 <= time < 1) as one value.

@@ -12,6 +12,12 @@ Parts partsOf(TDateTime DT)
     return decode(resolveNow(DT));
 }
 
+// The words spell years past 9999 as well.
+Parts wordPartsOf(TDateTime DT)
+{
+    return decodeForWords(resolveNow(DT));
+}
+
 QString pad(int n, int width)
 {
     return QString::number(n).rightJustified(width, u'0');
@@ -290,7 +296,7 @@ QString NDateTime::DayOfTheWeekS(const QString &DT, quint8 Status) const
 
 QString NDateTime::DayMonthWords(TDateTime DT) const
 {
-    const Parts p = partsOf(DT);
+    const Parts p = wordPartsOf(DT);
     if (p.dayOfMonth < 1 || p.dayOfMonth > 31 || p.month < 1 || p.month > 12)
         return InvalidDate;
     return DayOrdinals[p.dayOfMonth].toString() + u' ' + MonthNamesGen[p.month].toString();
@@ -315,7 +321,7 @@ QString NDateTime::DateWords(const QString &DT) const
 
 QString NDateTime::TimeWords(TDateTime DT) const
 {
-    const Parts p = partsOf(DT);
+    const Parts p = wordPartsOf(DT);
     // An invalid value decodes as all zeros, which would read as midnight.
     if (!p.valid || p.hour > 23 || p.minute > 59 || p.second > 59)
         return InvalidTime;
@@ -329,7 +335,7 @@ QString NDateTime::TimeWords(const QString &DT) const
 
 QString NDateTime::YearWords(TDateTime DT) const
 {
-    const Parts p = partsOf(DT);
+    const Parts p = wordPartsOf(DT);
     if (!p.valid)
         return InvalidDate;
     const int y = p.year;

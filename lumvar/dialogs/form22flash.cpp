@@ -2,7 +2,9 @@
 
 #include "lumvar/dialogs/formlayout.h"
 #include "platform/os/apptitle.h"
+#include "platform/os/drivefolder.h"
 #include "platform/os/drives.h"
+#include "platform/os/fileio.h"
 #include "platform/widgets/workarea.h"
 
 #include <QDateTime>
@@ -50,12 +52,16 @@ TDateTime now()
     return TDateTime(QDate(1899, 12, 30).daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
+constexpr qint64 CopyBlock = NStringList::BlockSize;
+// The version line comes early; a drive's file longer than this is read no
+// further.
+constexpr qint64 IniReadLimit = 1 << 20;
+
+const QString IniName = QStringLiteral("internet.ini");
+
 // The line after the second line holding "://"; empty when there is none.
-QString versionLine(const TLumvar &lumvar, const QString &ini)
+QString versionLine(const TStringList &sl)
 {
-    TStringList sl;
-    if (!lumvar.SL->LoadFromFile(sl, ini))
-        return QString();
     int urls = 0;
     for (qsizetype i = 0; i < sl.size(); ++i) {
         if (sl.at(i).contains(QLatin1String("://")) && ++urls == 2)
@@ -64,17 +70,38 @@ QString versionLine(const TLumvar &lumvar, const QString &ini)
     return QString();
 }
 
-// The program is replaced only once a backup of it is in place, and keeps its
-// own permission bits whatever the drive's file system reports.
-void updateComputer(const TLumvar &lumvar, const QString &program, const QString &copy)
+QString versionLine(const TLumvar &lumvar, const QString &ini)
 {
-    if (!QFileInfo(copy).isFile())
+    TStringList sl;
+    return lumvar.SL->LoadFromFile(sl, ini) ? versionLine(sl) : QString();
+}
+
+// The copy's "internet.ini" goes with it, so that an updated copy matches.
+void updateDrive(const platform::DriveFolder &drive, const QString &program, const QString &programIni,
+                 const QString &name)
+{
+    if (drive.copyIn(program, name, CopyBlock) && platform::isRegularFile(programIni))
+        drive.copyIn(programIni, IniName, CopyBlock);
+}
+
+// The program is replaced only once a backup of it is in place, and keeps its
+// own permission bits whatever the drive's file system reports; so does its
+// "internet.ini".
+void updateComputer(const TLumvar &lumvar, const platform::DriveFolder &drive, const QString &program,
+                    const QString &programIni, const QString &name)
+{
+    if (drive.entry(name) != platform::DriveFolder::Entry::File)
         return;
     const QFileDevice::Permissions permissions = QFile::permissions(program);
     if (!lumvar.F->FileCopy(program, program + QStringLiteral(".bak")))
         return;
-    if (lumvar.F->FileCopy(copy, program))
-        QFile::setPermissions(program, permissions);
+    if (!drive.copyOut(name, program, CopyBlock))
+        return;
+    QFile::setPermissions(program, permissions);
+    const bool hadIni = platform::isRegularFile(programIni);
+    const QFileDevice::Permissions iniPermissions = QFile::permissions(programIni);
+    if (drive.copyOut(IniName, programIni, CopyBlock) && hadIni)
+        QFile::setPermissions(programIni, iniPermissions);
 }
 
 // The window for one drive: what the user (or the countdown) chose.
@@ -183,27 +210,41 @@ void TLumvar::Form22Flash() const
     const QString title = platform::applicationTitle();
     const QString program = F->ProgramExeName(true, true);
     const QString name = F->ProgramExeName(false, true);
-    const QString programIni = F->ProgramDirName(true) + QStringLiteral("internet.ini");
+    const QString programIni = F->ProgramDirName(true) + IniName;
     for (char16_t c = u'A'; c <= u'Z'; ++c) {
         TDriveType type = dtUnknown;
         platform::Drive drive;
         if (!F->DiskExists(QChar(c), type) || type != dtFloppy || !platform::driveByLetter(QChar(c), drive))
             continue;
-        const QString folder = drive.Root + title + u'/';
-        const QString copy = folder + name;
-        if (!QFileInfo(copy).isFile())
+        // Whatever the drive holds is read and written through this folder
+        // alone; a link anywhere in the copy's place means there is no copy.
+        const platform::DriveFolder folder(drive.Root, title);
+        qint64 copySize = 0;
+        if (!folder.isValid() || folder.entry(name, &copySize) != platform::DriveFolder::Entry::File)
             continue;
-        const bool differs =
-            QString::number(F->FileSize(program)) != QString::number(F->FileSize(copy))
-            || versionLine(*this, programIni) != versionLine(*this, folder + QStringLiteral("internet.ini"));
+        TStringList driveIni;
+        switch (folder.entry(IniName)) {
+        case platform::DriveFolder::Entry::Foreign:
+            continue;
+        case platform::DriveFolder::Entry::File: {
+            QByteArray bytes;
+            if (folder.read(IniName, IniReadLimit, bytes))
+                NStringList::SplitLines(bytes, driveIni);
+            break;
+        }
+        case platform::DriveFolder::Entry::Missing:
+            break;
+        }
+        const bool differs = QString::number(F->FileSize(program)) != QString::number(copySize)
+                             || versionLine(*this, programIni) != versionLine(driveIni);
         if (!differs)
             continue;
         switch (askDrive(*this, QChar(c))) {
         case ResultDrive:
-            F->FileCopy(program, copy);
+            updateDrive(folder, program, programIni, name);
             break;
         case ResultComputer:
-            updateComputer(*this, program, copy);
+            updateComputer(*this, folder, program, programIni, name);
             break;
         default:
             break;

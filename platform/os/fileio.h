@@ -76,6 +76,12 @@ public:
     // A file that does not exist yet gets newFileMode less the umask; an
     // existing one keeps its own.
     OpenStatus open(const QString &name, unsigned newFileMode = 0666);
+    // As open(), for the entry `name` (one name, in the file system's bytes)
+    // of the folder open as folderFd, where no link is ever followed: a link
+    // in its place, or anything but a regular file, is not replaced and the
+    // open fails. The temporary goes to that folder, whatever path leads
+    // there now.
+    OpenStatus openIn(int folderFd, const QByteArray &name, unsigned newFileMode = 0666);
     bool write(const char *data, qint64 size);
     // Flushes, syncs and renames; false leaves the target as it was.
     bool commit();

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -428,6 +429,56 @@ OpenStatus FileWriter::open(const QString &name, unsigned newFileMode)
     }
     // Held until the rename: marks the temporary as in use for
     // removeStaleTemporaries.
+    lockNonBlocking(m_fd, LOCK_EX);
+    return OpenStatus::Ok;
+}
+
+OpenStatus FileWriter::openIn(int folderFd, const QByteArray &name, unsigned newFileMode)
+{
+    discard();
+    m_ok = true;
+    m_created = false;
+    if (folderFd < 0 || name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
+        return OpenStatus::Failed;
+    m_folderFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (m_folderFd < 0)
+        return OpenStatus::Failed;
+    m_target = name;
+
+    // O_NOFOLLOW: a link in the file's place fails with ELOOP, dangling or not.
+    m_lockFd = openAtRetrying(m_folderFd, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_lockFd < 0 && errno != ENOENT) {
+        discard();
+        return OpenStatus::Failed;
+    }
+    m_hadTarget = m_lockFd >= 0;
+    if (m_hadTarget) {
+        struct stat st;
+        struct stat named;
+        if (::fstat(m_lockFd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+            discard();
+            return OpenStatus::Failed;
+        }
+        if (!lockNonBlocking(m_lockFd, LOCK_EX) && errno == EWOULDBLOCK) {
+            discard();
+            return OpenStatus::Locked;
+        }
+        if (::fstatat(m_folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(st, named)) {
+            discard();
+            return OpenStatus::Locked;
+        }
+        m_mode = st.st_mode & 07777;
+        m_uid = st.st_uid;
+        m_gid = st.st_gid;
+    } else {
+        m_mode = newFileMode & 07777 & ~currentUmask();
+    }
+
+    m_fd = createTemporary(m_folderFd, name, m_temp);
+    if (m_fd < 0) {
+        discard();
+        return OpenStatus::Failed;
+    }
     lockNonBlocking(m_fd, LOCK_EX);
     return OpenStatus::Ok;
 }

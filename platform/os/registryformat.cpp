@@ -207,8 +207,6 @@ Document::Document()
 
 std::optional<Document> Document::parse(const QByteArray &bytes)
 {
-    if (bytes.contains('\0'))
-        return std::nullopt;
     Document doc;
     doc.m_lines.clear();
     if (bytes.isEmpty())
@@ -227,10 +225,14 @@ std::optional<Document> Document::parse(const QByteArray &bytes)
         QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decode(bare);
         const QStringView t = QStringView(text).trimmed();
-        if (decode.hasError()) {
+        // A zero byte decodes without complaint but is never ours: the usual
+        // damage of a crash is a block of zeros, and it spoils only its lines.
+        if (decode.hasError() || bare.contains('\0')) {
             line.kind = Kind::Unreadable;
-            // A damaged key line: what follows belongs to no key we know.
-            if (bare.trimmed().startsWith('[')) {
+            // A damaged key line, or one whose start zeros took: what follows
+            // belongs to no key we know.
+            const QByteArrayView lead = bare.trimmed();
+            if (!lead.isEmpty() && (lead.front() == '[' || lead.front() == '\0')) {
                 line.kind = Kind::BrokenKey;
                 current = -1;
             }

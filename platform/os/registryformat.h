@@ -11,11 +11,11 @@
 // key, "name"=dword:hex or "name"="text" is a value below it, ';' or '#'
 // starts a comment. Names are quoted with \\ \" \n \r \t and \uXXXX escapes.
 //
-// A line that cannot be read (a stray byte, an unknown type, a value before
-// any key, one below a key line that cannot be read) is ignored and kept as
-// it is: a later write changes only the lines it has to, so nothing a newer
-// program or a person put there is lost. Only a file that is no text at all
-// (zero bytes, or not one line that can be read) is refused whole.
+// A line that cannot be read (a stray or zero byte, an unknown type, a value
+// before any key, one below a key line that cannot be read) is ignored and
+// kept as it is: a later write changes only the lines it has to, so nothing a
+// newer program or a person put there is lost. Only a file without one line
+// that can be read is refused whole.
 namespace platform::registry {
 
 struct Value

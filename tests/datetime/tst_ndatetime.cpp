@@ -47,6 +47,8 @@ private Q_SLOTS:
     void yearWords();
     void dayAndTimeWords_data();
     void dayAndTimeWords();
+    void yearsPast9999HadNoWords_data();
+    void yearsPast9999HadNoWords();
     void systemTime();
     void weekOfTheYear_data();
     void weekOfTheYear();
@@ -248,7 +250,8 @@ void tst_NDateTime::dayAndTimeWords_data()
     // Every value that is no date gives the fixed texts, never a midnight.
     const QString noDate = QStringLiteral("<неверная дата!>");
     const QString noTime = QStringLiteral("<неверное время!>");
-    QTest::newRow("out of range") << 1e7 << noDate << noTime;
+    QTest::newRow("past the last year a number holds") << 784351602346.0 << noDate << noTime;
+    QTest::newRow("far out of range") << 1e300 << noDate << noTime;
     QTest::newRow("before year 1") << -700000.0 << noDate << noTime;
     QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << noDate << noTime;
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << noDate << noTime;
@@ -266,6 +269,37 @@ void tst_NDateTime::dayAndTimeWords()
         QCOMPARE(dt.YearWords(value), dayMonth);
         QCOMPARE(dt.DateWords(value), dayMonth);
     }
+}
+
+// The date type has no last year; the other operations keep theirs.
+void tst_NDateTime::yearsPast9999HadNoWords_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("1 January 10000") << 2958466.0 << QStringLiteral("первое января 10000-й год")
+                                     << QStringLiteral("ноль часов, ноль минут, ноль секунд");
+    QTest::newRow("noon of 29 February 10000")
+        << 2958466.0 + 59.5 << QStringLiteral("двадцать девятое февраля 10000-й год")
+        << QStringLiteral("двенадцать часов, ноль минут, ноль секунд");
+    QTest::newRow("midnight ending 9999") << 2958465.9999999999 << QStringLiteral("первое января 10000-й год")
+                                          << QStringLiteral("ноль часов, ноль минут, ноль секунд");
+    QTest::newRow("the last year a number holds")
+        << 784351602345.0 << QStringLiteral("тридцать первое декабря 2147483647-й год")
+        << QStringLiteral("ноль часов, ноль минут, ноль секунд");
+}
+
+void tst_NDateTime::yearsPast9999HadNoWords()
+{
+    QFETCH(double, value);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QCOMPARE(dt.DateWords(value), date);
+    QCOMPARE(dt.DateWords(QString::number(value, 'f', 6)), date);
+    QCOMPARE(dt.DayMonthWords(value) + u' ' + dt.YearWords(value), date);
+    QCOMPARE(dt.TimeWords(value), time);
+    QCOMPARE(int(dt.YearOf(value)), 0);
+    QCOMPARE(dt.DateStr(value, 1, 255), QStringLiteral("<неверная дата!>"));
 }
 
 void tst_NDateTime::systemTime()

@@ -13,6 +13,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray OldProgram = "old program, drive";
@@ -59,6 +62,12 @@ void click(QWidget *w, const QString &name)
     b->click();
 }
 
+// The file's own permission bits, without what this process may do with it.
+QFileDevice::Permissions modeOf(const QString &name)
+{
+    return QFile::permissions(name) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -84,6 +93,12 @@ private Q_SLOTS:
     void twoDrivesInTurn();
     void failedCopyKeepsBothSides_data();
     void failedCopyKeepsBothSides();
+    void updatedCopyWasOfferedAgain_data();
+    void updatedCopyWasOfferedAgain();
+    void driveLinksWereFollowed_data();
+    void driveLinksWereFollowed();
+    void linksPlantedWhileAskingWereFollowed_data();
+    void linksPlantedWhileAskingWereFollowed();
 
 private:
     // Folder `name` in the scratch folder becomes removable drive number n (0, 1).
@@ -92,6 +107,10 @@ private:
     QString iniOn(const QString &drive) const { return drive + QStringLiteral("/Quillomb/internet.ini"); }
     // A drive holding an older copy of the program, and the program beside its version line.
     QString differingStick();
+    // A file of the user's off the drive, which nothing on the drive may reach.
+    QString victim() const { return scratch->path() + QStringLiteral("/victim"); }
+    // Replaces `name` by a symbolic link to `target`.
+    static void plantLink(const QString &target, const QString &name);
 
     std::unique_ptr<LumvarFixture> fx;
     std::unique_ptr<DriveFixture> machine;
@@ -420,6 +439,175 @@ void tst_Form22Flash::failedCopyKeepsBothSides()
     QCOMPARE(readBytes(m_program + QStringLiteral(".bak")), backup);
     QCOMPARE(entries(d + QStringLiteral("/Quillomb")), driveFiles);
     QFile::remove(m_program + QStringLiteral(".bak"));
+}
+
+void tst_Form22Flash::plantLink(const QString &target, const QString &name)
+{
+    QFile::remove(name);
+    QVERIFY2(QFile::link(target, name), qPrintable(name));
+}
+
+void tst_Form22Flash::updatedCopyWasOfferedAgain_data()
+{
+    QTest::addColumn<QString>("button"); // empty: the countdown
+    QTest::newRow("drive, by the button") << "Button1";
+    QTest::newRow("drive, by the countdown") << QString();
+    QTest::newRow("computer, by the button") << "Button2";
+}
+
+void tst_Form22Flash::updatedCopyWasOfferedAgain()
+{
+    QFETCH(QString, button);
+    const QString d = differingStick();
+    const QString ownIni = fx->path(QStringLiteral("internet.ini"));
+    const QByteArray expected = readBytes(button == QLatin1String("Button2") ? iniOn(d) : ownIni);
+    flash::setCountdownSeconds(1);
+    {
+        ModalDriver driver([&](QWidget *w) {
+            if (button.isEmpty())
+                QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
+            else
+                click(w, button);
+        });
+        Lumvar->Form22Flash();
+        QCOMPARE(driver.fired, 1);
+        QCOMPARE(driver.leftOpen, 0);
+    }
+    QCOMPARE(readBytes(copyOn(d)), readBytes(m_program));
+    QCOMPARE(readBytes(iniOn(d)), expected);
+    QCOMPARE(readBytes(ownIni), expected);
+    QCOMPARE(entries(d + QStringLiteral("/Quillomb")), (QStringList{QStringLiteral("internet.ini"), m_exe}));
+
+    // The next start finds both sides alike.
+    ModalDriver again([](QWidget *w) { click(w, QStringLiteral("Button3")); });
+    Lumvar->Form22Flash();
+    QCOMPARE(again.fired, 0);
+}
+
+void tst_Form22Flash::driveLinksWereFollowed_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<QString>("button");
+    for (const char *button : {"Button1", "Button2"}) {
+        const QString b = QString::fromLatin1(button);
+        QTest::addRow("copy links off the drive, %s", button) << "copy" << b;
+        QTest::addRow("copy links within the drive, %s", button) << "copy within" << b;
+        QTest::addRow("copy links nowhere yet, %s", button) << "dangling" << b;
+        QTest::addRow("folder links off the drive, %s", button) << "folder" << b;
+        QTest::addRow("internet.ini links off the drive, %s", button) << "ini" << b;
+        QTest::addRow("copy is a FIFO, %s", button) << "fifo" << b;
+    }
+}
+
+// Whatever lies on the drive decides nothing off it: a copy that is not a
+// regular file of the drive is no copy at all.
+void tst_Form22Flash::driveLinksWereFollowed()
+{
+    QFETCH(QString, plant);
+    QFETCH(QString, button);
+    const QString d = differingStick();
+    const QByteArray victimBytes = "the user's own file, writable, off the drive";
+    QVERIFY(writeBytes(victim(), victimBytes));
+    QVERIFY(QFile::setPermissions(victim(), QFile::ReadOwner | QFile::WriteOwner));
+    const QString nowhere = scratch->path() + QStringLiteral("/nowhere");
+    const QString elsewhere = scratch->path() + QStringLiteral("/elsewhere");
+
+    if (plant == QLatin1String("copy")) {
+        plantLink(victim(), copyOn(d));
+    } else if (plant == QLatin1String("copy within")) {
+        QVERIFY(writeBytes(d + QStringLiteral("/other"), OldProgram));
+        plantLink(QStringLiteral("../other"), copyOn(d));
+    } else if (plant == QLatin1String("dangling")) {
+        plantLink(nowhere, copyOn(d));
+    } else if (plant == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(writeBytes(elsewhere + u'/' + m_exe, OldProgram));
+        QVERIFY(writeBytes(elsewhere + QStringLiteral("/internet.ini"), ini(QStringLiteral("1.0"))));
+        QVERIFY(QDir(d + QStringLiteral("/Quillomb")).removeRecursively());
+        plantLink(elsewhere, d + QStringLiteral("/Quillomb"));
+    } else if (plant == QLatin1String("ini")) {
+        plantLink(victim(), iniOn(d));
+    } else {
+        QFile::remove(copyOn(d));
+        QCOMPARE(::mkfifo(QFile::encodeName(copyOn(d)).constData(), 0644), 0);
+    }
+
+    ModalDriver driver([&](QWidget *w) { click(w, button); });
+    Lumvar->Form22Flash();
+    QCOMPARE(driver.fired, 0);
+    QCOMPARE(readBytes(victim()), victimBytes);
+    QCOMPARE(modeOf(victim()), QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(readBytes(m_program), NewProgram);
+    QVERIFY(!QFile::exists(m_program + QStringLiteral(".bak")));
+    QVERIFY(!QFileInfo::exists(nowhere));
+    if (plant == QLatin1String("folder"))
+        QCOMPARE(readBytes(elsewhere + u'/' + m_exe), OldProgram);
+    if (plant == QLatin1String("copy within"))
+        QCOMPARE(readBytes(d + QStringLiteral("/other")), OldProgram);
+}
+
+void tst_Form22Flash::linksPlantedWhileAskingWereFollowed_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("program");  // afterwards
+    QTest::addColumn<QByteArray>("heldCopy"); // in the folder first seen
+    QTest::newRow("copy swapped, drive updated") << "copy"
+                                                 << "Button1" << NewProgram << QByteArray();
+    QTest::newRow("copy swapped, computer updated") << "copy"
+                                                    << "Button2" << NewProgram << QByteArray();
+    QTest::newRow("folder swapped, drive updated") << "folder"
+                                                   << "Button1" << NewProgram << NewProgram;
+    QTest::newRow("folder swapped, computer updated") << "folder"
+                                                      << "Button2" << OldProgram << OldProgram;
+    QTest::newRow("internet.ini swapped, drive updated") << "ini"
+                                                         << "Button1" << NewProgram << NewProgram;
+}
+
+// The drive may change while the window waits: the update works on the
+// folder it looked at, and still follows no link.
+void tst_Form22Flash::linksPlantedWhileAskingWereFollowed()
+{
+    QFETCH(QString, plant);
+    QFETCH(QString, button);
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, heldCopy);
+    const QString d = differingStick();
+    const QByteArray victimBytes = "the user's own file, writable, off the drive";
+    QVERIFY(writeBytes(victim(), victimBytes));
+    QVERIFY(QFile::setPermissions(victim(), QFile::ReadOwner | QFile::WriteOwner));
+    const QString elsewhere = scratch->path() + QStringLiteral("/elsewhere");
+    const QString held = d + QStringLiteral("/Moved");
+
+    ModalDriver driver([&](QWidget *w) {
+        if (plant == QLatin1String("copy")) {
+            plantLink(victim(), copyOn(d));
+        } else if (plant == QLatin1String("ini")) {
+            plantLink(victim(), iniOn(d));
+        } else {
+            QVERIFY(QDir().mkpath(elsewhere));
+            QVERIFY(writeBytes(elsewhere + u'/' + m_exe, "planted program"));
+            QVERIFY(QDir(d).rename(QStringLiteral("Quillomb"), QStringLiteral("Moved")));
+            plantLink(elsewhere, d + QStringLiteral("/Quillomb"));
+        }
+        click(w, button);
+    });
+    Lumvar->Form22Flash();
+    QCOMPARE(driver.fired, 1);
+    QCOMPARE(readBytes(victim()), victimBytes);
+    QCOMPARE(modeOf(victim()), QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(readBytes(m_program), program);
+    if (plant == QLatin1String("copy"))
+        QVERIFY(QFileInfo(copyOn(d)).isSymLink());
+    if (plant == QLatin1String("ini"))
+        QVERIFY(QFileInfo(iniOn(d)).isSymLink());
+    if (plant == QLatin1String("folder")) {
+        QCOMPARE(readBytes(elsewhere + u'/' + m_exe), QByteArray("planted program"));
+        QCOMPARE(QStringList(entries(elsewhere)), QStringList{m_exe});
+    }
+    if (!heldCopy.isEmpty())
+        QCOMPARE(readBytes((plant == QLatin1String("folder") ? held : d + QStringLiteral("/Quillomb")) + u'/' + m_exe),
+                 heldCopy);
 }
 
 QTEST_MAIN(tst_Form22Flash)

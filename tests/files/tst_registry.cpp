@@ -68,6 +68,8 @@ private Q_SLOTS:
     void manyWritersWaitTheirTurn();
     void strayLinesAreKept_data();
     void strayLinesAreKept();
+    void zeroByteResetsNoSetting_data();
+    void zeroByteResetsNoSetting();
     void storeThatIsNoTextIsKeptAside_data();
     void storeThatIsNoTextIsKeptAside();
     void plantedLockLinkIsNotFollowed();
@@ -472,11 +474,31 @@ void tst_Registry::strayLinesAreKept()
     QVERIFY(!QFileInfo::exists(store() + QStringLiteral(".corrupt")));
 }
 
+// A crash leaves blocks of zeros: they spoil the lines they fall in, not the
+// settings around them.
+void tst_Registry::zeroByteResetsNoSetting_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray head("[Software\\Keep]\n\"v\"=dword:00000005\n");
+    QTest::newRow("one zero byte in a value") << head << QByteArray("\"s\"=\"a\0b\"\n", 10);
+    QTest::newRow("a block of zeros at the end") << head << QByteArray(4096, '\0');
+    QTest::newRow("zeros over the start of the file") << QByteArray(512, '\0') + "ware\\Keep]\n\"v\"=dword:00000009\n"
+                                                      << head;
+    QTest::newRow("zeros over a key line") << head << QByteArray("\0\0\0\0Software\\Keep]\n\"v\"=dword:9\n", 30);
+}
+
+void tst_Registry::zeroByteResetsNoSetting()
+{
+    strayLinesAreKept();
+}
+
 void tst_Registry::storeThatIsNoTextIsKeptAside_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray head("[Software\\Keep]\n\"v\"=dword:00000005\n");
-    QTest::newRow("binary") << head + QByteArray("\0\1\2\3", 4);
+    QTest::newRow("binary") << QByteArray("\0\1\2\3\n\xFF\0", 7);
+    QTest::newRow("zeros only") << QByteArray(4096, '\0');
     QByteArray utf16("\xFF\xFE");
     for (const char c : head) {
         utf16 += c;

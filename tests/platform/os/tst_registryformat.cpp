@@ -131,7 +131,9 @@ void tst_RegistryFormat::refused_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("comments only") << QByteArray("; nothing yet\n\n") << false;
-    QTest::newRow("a zero byte") << QByteArray("[Software\\K]\n\"a\"=dword:1\n\0", 26) << true;
+    QTest::newRow("a zero byte after a value") << QByteArray("[Software\\K]\n\"a\"=dword:1\n\0", 26) << false;
+    QTest::newRow("zeros only") << QByteArray(4096, '\0') << true;
+    QTest::newRow("zeros and garbage") << QByteArray("\0\0\n\xFF\n\0[Software\\K]\n", 19) << true;
     QTest::newRow("nothing readable") << QByteArray("\xFF\xFE\x80\n") << true;
     QTest::newRow("text, but no store") << QByteArray("hello\nworld\n") << true;
     QTest::newRow("one readable line among garbage") << QByteArray("\xFF\n[Software\\K]\n\x80\n") << false;
@@ -158,6 +160,9 @@ void tst_RegistryFormat::unreadableLinesCounted_data()
     QTest::newRow("values below a damaged key") << QByteArray("[Software\\K]\n[Soft\n\"a\"=dword:1\n") << 2;
     QTest::newRow("stray byte") << QByteArray("[Software\\K]\n\"a\"=\"\xE9\"\n") << 1;
     QTest::newRow("space before the equals sign") << QByteArray("[Software\\K]\n\"a\" =dword:1\n") << 1;
+    QTest::newRow("zero byte in a value") << QByteArray("[Software\\K]\n\"a\"=dword:\0\n", 25) << 1;
+    // Values below a key line that zeros spoiled belong to no key we know.
+    QTest::newRow("zeros before a key") << QByteArray("[Software\\J]\n\0\0[Software\\K]\n\"a\"=dword:1\n", 40) << 2;
 }
 
 void tst_RegistryFormat::unreadableLinesCounted()
