@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/unit1.h"
 
 #include "lumvar/core/lumvar.h"
@@ -5,6 +6,7 @@
 #include "platform/os/qttranslations.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -38,26 +40,51 @@ int setUnicode(const QString &arg)
     return 0;
 }
 
+void print(FILE *to, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Help and the version need no display: answered before the toolkit starts.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--")
+            break;
+        if (a == "--help" || a == "-h") {
+            print(stdout, startOptionsHelp());
+            return 0;
+        }
+        if (a == "--version") {
+            print(stdout, startOptionsVersion());
+            return 0;
+        }
+    }
     // The library starts with the application object.
     QApplication app(argc, argv);
     platform::setApplicationTitle(QStringLiteral("Quillomb"));
     platform::installQtTranslations();
-    const QStringList args = app.arguments();
-    if (args.size() == 2 && args.at(1) == QLatin1String("--set-close-password"))
+    const StartOptions options = parseStartOptions(app.arguments().mid(1));
+    if (!options.Error.isEmpty()) {
+        print(stderr, QStringLiteral("quillomb: %1\nПодробнее: quillomb --help\n").arg(options.Error));
+        return 2;
+    }
+    if (options.SetClosePassword)
         return setClosePassword();
-    if (args.size() == 2 && args.at(1).startsWith(QLatin1String("--set-unicode=")))
-        return setUnicode(args.at(1));
-    // For this run only: every file read as Windows-1251 alone.
-    const bool ansiOnly = args.contains(QLatin1String("--windows-1251"));
+    if (options.HasSetUnicode)
+        return setUnicode(QStringLiteral("--set-unicode=") + options.SetUnicode);
     int rc = 0;
     {
         TForm1 form;
-        if (ansiOnly)
+        // For this run only: every file read as Windows-1251 alone.
+        if (options.Windows1251)
             form.RecogniseUnicode = false;
+        form.StartFrom(options);
         form.show();
         rc = app.exec();
     }

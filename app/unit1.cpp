@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 
+#include "app/foundfileslist.h"
 #include "app/foundlines.h"
 #include "platform/os/ansi.h"
 #include "platform/os/apptitle.h"
@@ -119,6 +120,14 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &r)
     return l;
 }
 
+// The counts take a fixed share of the bar, enough for their longest usual text.
+void placeStatusPanels(TForm1 &f, int top, int width, int height)
+{
+    const int counts = width * 470 / 912;
+    f.StatusBar1->setGeometry(0, top, width - counts, height);
+    f.StatusCounts->setGeometry(width - counts, top, counts, height);
+}
+
 // How much larger the window's font draws than at the 96 dpi the design was
 // drawn for; 1 there.
 qreal fontScale(const QWidget &w)
@@ -195,7 +204,7 @@ void layOutForDensity(TForm1 &f)
     f.ListBox1->setGeometry(listX, top0, listW, memoTop - gap - top0);
     f.ListBox1->setItemDelegate(new platform::FixedRowDelegate(std::max(14, fm.height() + 1), f.ListBox1));
     f.Memo1->setGeometry(8, memoTop, width - 15, memoH);
-    f.StatusBar1->setGeometry(0, clientHeight() - statusH, width, statusH);
+    placeStatusPanels(f, clientHeight() - statusH, width, statusH);
     const QWidget *const controls[] = {f.ComboBox1, f.LabeledEdit1.edit, f.LabeledEdit2.edit};
     for (int i = 0; i < 3; ++i)
         Lumvar->LabelPosition(labels[i], controls[i], lpLeft, 3);
@@ -282,7 +291,7 @@ void TForm1::buildControls()
     Button2->setGeometry(360, 48, 105, 25);
     Button2->setDefault(true);
 
-    ListBox1 = new QListWidget(this);
+    ListBox1 = new FoundFilesList(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(472, 8, 433, 73);
     ListBox1->setUniformItemSizes(true);
@@ -295,12 +304,17 @@ void TForm1::buildControls()
     Memo1->setGeometry(8, 80, 897, 337);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    // A single status panel; the last panel runs to the bar's right edge.
+    // Two status panels: the folder and the outcome, then the counts, which
+    // run to the bar's right edge.
     StatusBar1 = new QLabel(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setGeometry(0, 421, 912, 19);
     StatusBar1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusBar1->setContentsMargins(2, 0, 2, 0);
+    StatusCounts = new QLabel(this);
+    StatusCounts->setObjectName(QStringLiteral("StatusCounts"));
+    StatusCounts->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusCounts->setContentsMargins(2, 0, 2, 0);
+    placeStatusPanels(*this, 421, 912, 19);
 
     setTabOrder(ComboBox1, LabeledEdit1.edit);
     setTabOrder(LabeledEdit1.edit, LabeledEdit2.edit);
@@ -325,6 +339,8 @@ void TForm1::buildControls()
         if (ListBox1->row(item) == RowAtPress)
             ListBox1Click();
     });
+
+    connectDesktopActions();
 
     layOutForDensity(*this);
     // The window lays itself out to fit; its frame is only known once shown.
@@ -477,6 +493,8 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (desktopEventFilter(watched, event))
+        return true;
     // Enter in the history pop-up closes it and searches the field: what was
     // typed, or the entry picked with the arrow keys.
     if (FolderHistory && watched == FolderHistory->popup() && event->type() == QEvent::KeyPress) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumvar/core/lumvar.h"
+#include "platform/os/wildcard.h"
 
 #include <QStringList>
 #include <QVector>
@@ -18,6 +19,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class PhraseMatcher;
+class QMenu;
+struct StartOptions;
 namespace platform {
 class FileBatch;
 class TreeWalk;
@@ -38,6 +41,19 @@ struct TFileInfo
     qsizetype First = 0;
     qsizetype Count = 0;
     QStringList A() const;
+};
+
+// What a search went through, shown in the status bar's second panel.
+struct TSearchCounts
+{
+    qint64 Folders = 0;
+    qint64 Files = 0; // files matching the mask, searched
+    qint64 Found = 0;
+    qint64 Lines = 0;
+    qint64 Unreadable = 0;
+    qint64 Milliseconds = 0;
+    // In Russian, the nouns in the forms their numbers take.
+    QString Text() const;
 };
 
 // A framed edit with its caption label beside it.
@@ -67,7 +83,8 @@ public:
     QPushButton *Button2 = nullptr;
     QListWidget *ListBox1 = nullptr;
     platform::LinesView *Memo1 = nullptr;
-    QLabel *StatusBar1 = nullptr; // the status bar's one panel
+    QLabel *StatusBar1 = nullptr;   // the status bar's first panel
+    QLabel *StatusCounts = nullptr; // its second: what the search went through
     // The history entries that extend the typed folder, offered on Down.
     QCompleter *FolderHistory = nullptr;
 
@@ -80,8 +97,13 @@ public:
     std::chrono::steady_clock::time_point NextPumpTime{};
     QString SearchDir;
     QString SearchMask;
+    platform::MaskList SearchMasks; // SearchMask parsed once per search
     QString SearchPhrase;
     QVector<TFileInfo> FoundFiles;
+    TSearchCounts Counts;
+    // A command line with {file} and {line}, split into arguments and never
+    // given to a shell; empty: no editor is offered.
+    QString EditorCommand;
 
     void ComboBox1Add();
     // The folders the folder box lists, in its order.
@@ -96,6 +118,28 @@ public:
     void Button2Click();
     void BitBtn1Click();
     void ListBox1Click();
+
+    // What the desktop does with a found file (its row in ListBox1).
+    void OpenFoundFile(int row);
+    void ShowFoundFileFolder(int row);
+    void CopyFoundFilePath(int row);
+    void CopyFoundFileName(int row);
+    // The context menus, built for the row clicked (ListBox1's row, or the
+    // lines panel's row, -1 for none); the caller shows and deletes them.
+    QMenu *ListBox1Menu(int row);
+    QMenu *Memo1Menu(qsizetype row);
+    // The file and line number that a row of the lines panel stands for: a
+    // name row stands for the file's first line. False for other rows.
+    bool LineAt(qsizetype row, QString &file, qint64 &line) const;
+    bool OpenInEditor(qsizetype row);
+    // The found files, each name followed by its lines indented.
+    QString ResultsText() const;
+    bool SaveResults(const QString &fileName) const;
+    void SaveResultsAs();
+    void AskEditorCommand();
+    // Fills the fields from the command line; with a phrase the search starts
+    // once the message loop runs.
+    void StartFrom(const StartOptions &options);
 
     // The history update that precedes every search; SearchDir must already
     // end with a delimiter.
@@ -133,6 +177,12 @@ protected:
 
 private:
     void buildControls();
+    void connectDesktopActions();
+    bool desktopEventFilter(QObject *watched, QEvent *event);
+    void ShowCounts();
+    // The lines panel shows lines from this one of m_lines on.
+    qsizetype m_memoFirst = 0;
+    std::chrono::steady_clock::time_point m_searchStart{};
     // The folder the folder box stands for: a folder shown escaped by
     // browsing keeps its real name here.
     QString ComboBox1Folder() const;

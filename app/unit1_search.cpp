@@ -50,8 +50,11 @@ void TForm1::Button2Click()
     NextListTime = {};
     m_lines->clear();
     m_shownLines = 0;
+    Counts = TSearchCounts();
+    m_searchStart = std::chrono::steady_clock::now();
     // The panel follows the lines as the search adds them.
     Memo1->setSource(m_lines.get());
+    m_memoFirst = 0;
     Button2->setText(QStringLiteral("Стоп"));
     SearchState = StateRunning;
     // Running out of memory anywhere in a search ends it as a failure, with
@@ -60,6 +63,7 @@ void TForm1::Button2Click()
         SearchDir = ComboBox1Folder();
         Lumvar->F->DirSlash(SearchDir, platform::PathDelim, true);
         SearchMask = LabeledEdit1.edit->text();
+        SearchMasks = platform::MaskList(SearchMask);
         SearchPhrase = LabeledEdit2.edit->text().toLower();
         RecordSearch();
         Lumvar->Form01Button(0);
@@ -81,6 +85,12 @@ void TForm1::Button2Click()
         SearchState = StateFailed;
     }
     FlushFinalResults();
+    // What was listed, however the search ended.
+    Counts.Found = FoundFiles.size();
+    Counts.Lines = 0;
+    for (const TFileInfo &f : std::as_const(FoundFiles))
+        Counts.Lines += f.Count;
+    ShowCounts();
     Button2->setText(QStringLiteral("Поиск"));
     if (SearchState == StateFailed)
         StatusBar1->setText(QStringLiteral("Увы, что-то пошло не так! Не все файлы найдены!"));
@@ -164,6 +174,7 @@ void TForm1::SystemFile(QString Dir)
 
 void TForm1::SearchFolder(const QString &Dir, platform::TreeWalk &Walk)
 {
+    ++Counts.Folders;
     WalkedFolderPending = true;
     WalkPump(Dir);
     // One listing serves both passes: the files matching the mask in order,
@@ -193,7 +204,7 @@ void TForm1::SearchFolder(const QString &Dir, platform::TreeWalk &Walk)
     platform::DirEntry e;
     bool going = true;
     while (going && Walk.nextEntry(e)) {
-        if (!platform::matchesMask(e.Name, SearchMask))
+        if (!SearchMasks.matches(e.Name))
             continue;
         if (runLength == m_run.size())
             m_run.emplace_back();
@@ -246,6 +257,7 @@ QStringList TFileInfo::A() const
 
 void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName, int Batched)
 {
+    ++Counts.Files;
     if (!Matcher->canMatch())
         return;
     // A big file keeps the window answering: the pump runs (on its clock)
@@ -279,16 +291,20 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
         else
             m_lines->appendBytes(line);
         ++FoundFiles.last().Count;
+        ++Counts.Lines;
         return PumpMessages();
     };
     const platform::FileBatch::File prepared = Batched >= 0 ? Batch->take(Batched) : platform::FileBatch::File();
+    bool read = false;
     if (prepared.fd >= 0)
-        Matcher->matchPrepared(prepared, onLine, pump, [this](int fd) { Batch->closeLater(fd); });
+        read = Matcher->matchPrepared(prepared, onLine, pump, [this](int fd) { Batch->closeLater(fd); });
     else
         // Not prepared (gone, locked, not at hand, or no batch): on its own,
         // with the usual retries. The current folder is Dir, so the bare name
         // opens the file however long the full name is.
-        Matcher->matchFile(NativeName, onLine, pump);
+        read = Matcher->matchFile(NativeName, onLine, pump);
+    if (!read)
+        ++Counts.Unreadable;
     if (file.listed)
         m_lines->appendText(QStringView());
 }
@@ -315,6 +331,8 @@ void TForm1::FlushResults(SearchStep step)
         m_shownLines = m_lines->lineCount();
         Memo1->linesChanged();
     }
+    Counts.Found = FoundFiles.size();
+    ShowCounts();
 }
 
 void TForm1::FlushFinalResults()
@@ -365,4 +383,5 @@ void TForm1::ListBox1Click()
         return;
     const TFileInfo &f = FoundFiles.at(index);
     Memo1->setSource(m_lines.get(), f.First, f.Count);
+    m_memoFirst = f.First;
 }

@@ -1,5 +1,7 @@
 #include "platform/os/wildcard.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -51,6 +53,29 @@ bool matchesMask(QStringView name, QStringView mask)
         return matchesWildcard(name, mask.chopped(1));
     }
     return matchesWildcard(name, mask);
+}
+
+MaskList::MaskList(const QString &mask)
+{
+    if (!mask.contains(u';')) {
+        m_parts.append(mask);
+    } else {
+        for (const QString &part : mask.split(u';')) {
+            const QString trimmed = part.trimmed();
+            if (!trimmed.isEmpty() && !m_parts.contains(trimmed))
+                m_parts.append(trimmed);
+        }
+    }
+    m_all = std::any_of(m_parts.cbegin(), m_parts.cend(),
+                        [](const QString &part) { return platform::matchesEveryName(part); });
+}
+
+bool MaskList::matches(QStringView name) const
+{
+    if (m_all)
+        return true;
+    return std::any_of(m_parts.cbegin(), m_parts.cend(),
+                       [name](const QString &part) { return matchesMask(name, part); });
 }
 
 } // namespace platform

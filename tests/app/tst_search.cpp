@@ -143,6 +143,12 @@ private Q_SLOTS:
     void textEncodings_data();
     void textEncodings();
     void recognitionIsASetting();
+    void severalMasks_data();
+    void severalMasks();
+    void countsText_data();
+    void countsText();
+    void countsAfterSearch();
+    void countsUnreadableFile();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
@@ -1160,6 +1166,105 @@ void tst_Search::recognitionIsASetting()
     QVERIFY(form.RecogniseUnicode);
     search(form, tree->path(), "*", QStringLiteral("таблица"));
     QCOMPARE(names(form), QStringList{root() + "u.txt"});
+}
+
+void tst_Search::severalMasks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("one mask as before") << "*.txt" << QStringList{"a.txt"};
+    QTest::newRow("either part, one name matching both")
+        << "*.txt*;*.ini" << QStringList{"a.txt", "b.ini", "both.txt.ini"};
+    QTest::newRow("blanks and an empty part") << " *.ini ; ;*.txt" << QStringList{"a.txt", "b.ini", "both.txt.ini"};
+    QTest::newRow("every name in a part") << "*.ini;*" << QStringList{"a.txt", "b.ini", "both.txt.ini", "c.dat"};
+    QTest::newRow("only separators") << ";" << QStringList();
+}
+
+void tst_Search::severalMasks()
+{
+    QFETCH(QString, mask);
+    QFETCH(QStringList, found);
+    for (const char *name : {"a.txt", "b.ini", "c.dat", "both.txt.ini"})
+        put(root() + name, "hit\n");
+    QDir().mkpath(root() + "sub.ini");
+    TForm1 form;
+    search(form, root(), mask, "hit");
+    QStringList got;
+    for (const QString &f : names(form))
+        got.append(QFileInfo(f).fileName());
+    got.sort();
+    // A file matching two parts is listed once.
+    QCOMPARE(got, found);
+    QCOMPARE(form.Counts.Files, found.size());
+    QCOMPARE(form.StatusBar1->text(), Done);
+}
+
+void tst_Search::countsText_data()
+{
+    QTest::addColumn<QList<qint64>>("counts");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ones") << QList<qint64>{1, 1, 1, 1, 1, 0}
+                          << "1 папка · 1 файл · найдено: 1 файл, 1 строка · не прочитано: 1 файл · 0,0 с";
+    QTest::newRow("two to four") << QList<qint64>{2, 3, 4, 22, 0, 1560}
+                                 << "2 папки · 3 файла · найдено: 4 файла, 22 строки · не прочитано: 0 файлов · 1,5 с";
+    QTest::newRow("teens and hundreds")
+        << QList<qint64>{11, 112, 5, 111, 14, 75000}
+        << "11 папок · 112 файлов · найдено: 5 файлов, 111 строк · не прочитано: 14 файлов · 1 мин 15 с";
+    QTest::newRow("twenty-one")
+        << QList<qint64>{21, 101, 1021, 3, 2, 59999}
+        << "21 папка · 101 файл · найдено: 1021 файл, 3 строки · не прочитано: 2 файла · 59,9 с";
+}
+
+void tst_Search::countsText()
+{
+    QFETCH(QList<qint64>, counts);
+    QFETCH(QString, text);
+    const TSearchCounts c{counts[0], counts[1], counts[2], counts[3], counts[4], counts[5]};
+    QCOMPARE(c.Text(), text);
+}
+
+void tst_Search::countsAfterSearch()
+{
+    put(root() + "a.txt", "hit\nmiss\nhit\n");
+    put(root() + "b.txt", "miss\n");
+    put(root() + "skip.dat", "hit\n");
+    put(root() + "one/c.txt", "HIT\n");
+    put(root() + "one/two/d.txt", "miss\n");
+    TForm1 form;
+    search(form, root(), "*.txt", "hit");
+    QCOMPARE(form.Counts.Folders, 3);
+    QCOMPARE(form.Counts.Files, 4);
+    QCOMPARE(form.Counts.Found, 2);
+    QCOMPARE(form.Counts.Lines, 3);
+    QCOMPARE(form.Counts.Unreadable, 0);
+    QVERIFY(form.StatusCounts->text().startsWith(
+        QStringLiteral("3 папки · 4 файла · найдено: 2 файла, 3 строки · не прочитано: 0 файлов · ")));
+    // The first panel keeps its own texts.
+    QCOMPARE(form.StatusBar1->text(), Done);
+    // The panels share the bar side by side.
+    QCOMPARE(form.StatusBar1->geometry().right() + 1, form.StatusCounts->x());
+    QCOMPARE(form.StatusCounts->geometry().right() + 1, form.width());
+
+    // A new search counts afresh.
+    search(form, root() + "one/", "*.txt", "hit");
+    QCOMPARE(form.Counts.Folders, 2);
+    QCOMPARE(form.Counts.Files, 2);
+    QCOMPARE(form.Counts.Found, 1);
+}
+
+void tst_Search::countsUnreadableFile()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file: run as an ordinary user to check a file without access");
+    put(root() + "a.txt", "hit\n");
+    put(root() + "locked/b.txt", "hit\n");
+    QVERIFY(::chmod(QFile::encodeName(root() + "locked/b.txt").constData(), 0) == 0);
+    TForm1 form;
+    search(form, root(), "*", "hit");
+    QCOMPARE(form.Counts.Files, 2);
+    QCOMPARE(form.Counts.Unreadable, 1);
+    QCOMPARE(form.Counts.Found, 1);
+    QVERIFY(form.StatusCounts->text().contains(QStringLiteral("не прочитано: 1 файл ·")));
 }
 
 QTEST_MAIN(tst_Search)

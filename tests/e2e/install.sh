@@ -61,7 +61,9 @@ pass "desktop entry and metainfo validate"
 # shows another icon, or metainfo that points at another entry, installs
 # cleanly and still breaks the menu and the software centre.
 entry() { sed -n "s/^$1=//p" "$desktop"; }
-[ "$(entry Exec)" = quillomb ] || fail "Exec is '$(entry Exec)'"
+[ "$(entry Exec)" = 'quillomb %f' ] || fail "Exec is '$(entry Exec)'"
+# A file manager offers it in "Open with" on a folder.
+[ "$(entry MimeType)" = 'inode/directory;' ] || fail "MimeType is '$(entry MimeType)'"
 [ "$(entry Icon)" = "$id" ] || fail "Icon is '$(entry Icon)'"
 [ "$(entry Name)" = Quillomb ] || fail "Name is '$(entry Name)'"
 [ "$(entry Terminal)" = false ] || fail "Terminal is '$(entry Terminal)'"

@@ -11,6 +11,8 @@ private Q_SLOTS:
     void wildcard();
     void masks_data();
     void masks();
+    void maskLists_data();
+    void maskLists();
 };
 
 void tst_Wildcard::wildcard_data()
@@ -105,6 +107,44 @@ void tst_Wildcard::masks()
     QFETCH(QString, mask);
     QFETCH(bool, match);
     QCOMPARE(platform::matchesMask(name, mask), match);
+}
+
+void tst_Wildcard::maskLists_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("match");
+    QTest::newRow("first part") << "a.txt"
+                                << "*.txt;*.ini" << true;
+    QTest::newRow("second part, other case") << "B.INI"
+                                             << "*.txt;*.ini" << true;
+    QTest::newRow("no part") << "c.dat"
+                             << "*.txt;*.ini" << false;
+    QTest::newRow("blanks around parts") << "c.ini"
+                                         << " *.txt ; *.ini " << true;
+    QTest::newRow("empty parts dropped") << "c.ini"
+                                         << ";;*.ini;" << true;
+    QTest::newRow("only separators") << "c.ini"
+                                     << ";" << false;
+    QTest::newRow("every name in one part") << "c.dat"
+                                            << "*.txt;*.*" << true;
+    QTest::newRow("trailing dot in a part") << "Makefile"
+                                            << "*.txt;*." << true;
+    QTest::newRow("single mask keeps its blanks") << "a.txt"
+                                                  << " *.txt" << false;
+    QTest::newRow("single empty mask") << "a.txt"
+                                       << "" << false;
+}
+
+void tst_Wildcard::maskLists()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, mask);
+    QFETCH(bool, match);
+    const platform::MaskList list(mask);
+    QCOMPARE(list.matches(name), match);
+    if (!mask.contains(u';'))
+        QCOMPARE(list.matches(name), platform::matchesMask(name, mask));
 }
 
 QTEST_APPLESS_MAIN(tst_Wildcard)

@@ -1,0 +1,81 @@
+#include "app/commandline.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+StartOptions parseStartOptions(const QStringList &arguments)
+{
+    StartOptions o;
+    QStringList plain;
+    bool optionsEnd = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (optionsEnd || !a.startsWith(u'-') || a == u"-") {
+            plain.append(a);
+        } else if (a == u"--") {
+            optionsEnd = true;
+        } else if (a == u"--help" || a == u"-h") {
+            o.Help = true;
+        } else if (a == u"--version") {
+            o.Version = true;
+        } else if (a == u"--set-close-password") {
+            o.SetClosePassword = true;
+        } else if (a == u"--windows-1251") {
+            o.Windows1251 = true;
+        } else if (a.startsWith(u"--set-unicode=")) {
+            o.SetUnicode = a.mid(14);
+            o.HasSetUnicode = true;
+        } else if (a == u"--mask") {
+            if (i + 1 == arguments.size()) {
+                o.Error = QStringLiteral("После --mask нужна маска имени файла.");
+                return o;
+            }
+            o.Mask = arguments.at(++i);
+            o.HasMask = true;
+        } else if (a.startsWith(u"--mask=")) {
+            o.Mask = a.mid(7);
+            o.HasMask = true;
+        } else {
+            o.Error = QStringLiteral("Неизвестный параметр: %1").arg(a);
+            return o;
+        }
+    }
+    if (plain.size() > 2) {
+        o.Error = QStringLiteral("Лишний аргумент: %1").arg(plain.at(2));
+        return o;
+    }
+    if (!plain.isEmpty()) {
+        // A file manager may hand over a file: its folder is searched.
+        QFileInfo folder(plain.at(0));
+        if (folder.exists() && !folder.isDir())
+            folder = QFileInfo(folder.absolutePath());
+        o.Folder = QDir::cleanPath(folder.absoluteFilePath());
+        o.HasFolder = true;
+    }
+    if (plain.size() > 1) {
+        o.Phrase = plain.at(1);
+        o.HasPhrase = true;
+    }
+    return o;
+}
+
+QString startOptionsHelp()
+{
+    return QStringLiteral("Использование: quillomb [ПАПКА [ФРАЗА]] [--mask МАСКА]\n"
+                          "Ищет в папке и всех её вложенных папках текстовые файлы, в которых есть\n"
+                          "слово или фраза, без учёта регистра букв.\n"
+                          "\n"
+                          "  ПАПКА                 исходная папка поиска\n"
+                          "  ФРАЗА                 слово или фраза; с ней поиск начинается сразу\n"
+                          "  --mask МАСКА          маска имени файла, например \"*.txt\" или \"*.txt;*.ini\"\n"
+                          "  --windows-1251        читать все файлы только как Windows-1251 (в этот раз)\n"
+        "  --set-unicode=on|off  распознавать ли UTF-8 и UTF-16 (настройка), и выйти\n"
+        "  --set-close-password  задать пароль, который спрашивается при закрытии\n"
+                          "  --help                показать эту справку и выйти\n"
+                          "  --version             показать версию и выйти\n");
+}
+
+QString startOptionsVersion()
+{
+    return QStringLiteral("Quillomb %1\n").arg(QStringLiteral(QUILLOMB_VERSION));
+}

@@ -1,0 +1,327 @@
+#include "app/commandline.h"
+#include "app/foundfileslist.h"
+#include "app/foundlines.h"
+#include "app/unit1.h"
+
+#include "lumvar/files/tiniprogram.h"
+#include "platform/os/fileio.h"
+#include "platform/os/launch.h"
+#include "platform/os/nativename.h"
+#include "platform/widgets/desktopfiles.h"
+#include "platform/widgets/linesview.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The setting in the program's settings file that holds the editor command.
+const QString EditorSetting = QStringLiteral("Редактор");
+
+QString nameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString elapsedText(qint64 ms)
+{
+    if (ms < 60000)
+        return QStringLiteral("%1,%2 с").arg(ms / 1000).arg(ms % 1000 / 100);
+    const qint64 s = ms / 1000;
+    return QStringLiteral("%1 мин %2 с").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+FoundFilesList::FoundFilesList(QWidget *parent)
+    : QListWidget(parent)
+{
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+}
+
+QStringList FoundFilesList::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
+}
+
+QMimeData *FoundFilesList::mimeData(const QList<QListWidgetItem *> &items) const
+{
+    QList<QUrl> urls;
+    QStringList names;
+    for (QListWidgetItem *item : items) {
+        const QString file = FileOf ? FileOf(row(item)) : QString();
+        if (file.isEmpty())
+            continue;
+        urls.append(platform::localFileUrl(file));
+        names.append(platform::displayName(file));
+    }
+    if (urls.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    data->setText(names.join(u'\n'));
+    return data;
+}
+
+QString TSearchCounts::Text() const
+{
+    const auto &S = *Lumvar->S;
+    const QString file1 = QStringLiteral("файл"), file234 = QStringLiteral("файла"), file5 = QStringLiteral("файлов");
+    return S.DeclensionNouns(Folders, QStringLiteral("папка"), QStringLiteral("папки"), QStringLiteral("папок"))
+           + QStringLiteral(" · ") + S.DeclensionNouns(Files, file1, file234, file5) + QStringLiteral(" · найдено: ")
+           + S.DeclensionNouns(Found, file1, file234, file5) + QStringLiteral(", ")
+           + S.DeclensionNouns(Lines, QStringLiteral("строка"), QStringLiteral("строки"), QStringLiteral("строк"))
+           + QStringLiteral(" · не прочитано: ") + S.DeclensionNouns(Unreadable, file1, file234, file5)
+           + QStringLiteral(" · ") + elapsedText(Milliseconds);
+}
+
+void TForm1::ShowCounts()
+{
+    if (SearchState != StateIdle)
+        Counts.Milliseconds =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_searchStart)
+                .count();
+    StatusCounts->setText(Counts.Text());
+}
+
+void TForm1::connectDesktopActions()
+{
+    StatusCounts->setToolTip(QStringLiteral("Просмотрено папок и файлов, найдено файлов и строк, "
+                                            "не удалось прочитать файлов, время поиска"));
+    if (IniProgram)
+        EditorCommand = IniProgram->ReadString(EditorSetting, QString(), true);
+
+    auto *list = static_cast<FoundFilesList *>(ListBox1);
+    list->FileOf = [this](int row) { return row >= 0 && row < FoundFiles.size() ? FoundFiles.at(row).F : QString(); };
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { OpenFoundFile(ListBox1->row(item)); });
+    ListBox1->installEventFilter(this);
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex at = ListBox1->indexAt(pos);
+        const int row = at.isValid() ? at.row() : (ListBox1->hasFocus() ? ListBox1->currentRow() : -1);
+        const std::unique_ptr<QMenu> menu(ListBox1Menu(row));
+        if (menu)
+            menu->exec(ListBox1->viewport()->mapToGlobal(pos));
+    });
+    // The lines panel's own menu, with what works on the found files added.
+    Memo1->installEventFilter(this);
+    Memo1->viewport()->installEventFilter(this);
+}
+
+bool TForm1::desktopEventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && ListBox1->currentRow() >= 0) {
+            OpenFoundFile(ListBox1->currentRow());
+            return true;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::ContextMenu || !Memo1 || (watched != Memo1 && watched != Memo1->viewport()))
+        return false;
+    const auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+    qsizetype row = -1;
+    QPoint at = menuEvent->globalPos();
+    if (watched == Memo1->viewport()) {
+        row = Memo1->rowAt(menuEvent->pos().y());
+    } else if (menuEvent->reason() == QContextMenuEvent::Keyboard) {
+        row = Memo1->cursorPosition().row;
+        at = Memo1->viewport()->mapToGlobal(
+            QPoint(0, int(std::max<qsizetype>(0, row - Memo1->firstVisibleRow()) + 1) * Memo1->rowHeight()));
+    } else {
+        return false;
+    }
+    const std::unique_ptr<QMenu> menu(Memo1Menu(row));
+    menu->exec(at);
+    return true;
+}
+
+QMenu *TForm1::ListBox1Menu(int row)
+{
+    if (row < 0 || row >= FoundFiles.size())
+        return nullptr;
+    auto *menu = new QMenu(this);
+    menu->addAction(QStringLiteral("Открыть"), this, [this, row] { OpenFoundFile(row); });
+    menu->addAction(QStringLiteral("Открыть папку"), this, [this, row] { ShowFoundFileFolder(row); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Копировать путь"), this, [this, row] { CopyFoundFilePath(row); });
+    menu->addAction(QStringLiteral("Копировать имя"), this, [this, row] { CopyFoundFileName(row); });
+    return menu;
+}
+
+QMenu *TForm1::Memo1Menu(qsizetype row)
+{
+    auto *menu = new QMenu(this);
+    // The toolkit's own words for these, in the language it was given.
+    QAction *copy =
+        menu->addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), Memo1, &platform::LinesView::copy);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(Memo1->hasSelection());
+    QAction *all = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), Memo1,
+                                   &platform::LinesView::selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(Memo1->rowCount() > 0);
+    menu->addSeparator();
+    if (!EditorCommand.trimmed().isEmpty()) {
+        QString file;
+        qint64 line = 0;
+        QAction *editor =
+            menu->addAction(QStringLiteral("Открыть в редакторе"), this, [this, row] { OpenInEditor(row); });
+        editor->setEnabled(LineAt(row, file, line));
+    }
+    QAction *save = menu->addAction(QStringLiteral("Сохранить результаты..."), this, [this] { SaveResultsAs(); });
+    save->setEnabled(!FoundFiles.isEmpty());
+    menu->addAction(QStringLiteral("Команда редактора..."), this, [this] { AskEditorCommand(); });
+    return menu;
+}
+
+void TForm1::OpenFoundFile(int row)
+{
+    if (row < 0 || row >= FoundFiles.size())
+        return;
+    if (!platform::openWithDefaultApplication(FoundFiles.at(row).F))
+        Lumvar->Form01MessageError(QStringLiteral("+открытие файла"),
+                                   QStringLiteral("Для этого файла не нашлось программы!"), QString());
+}
+
+void TForm1::ShowFoundFileFolder(int row)
+{
+    if (row >= 0 && row < FoundFiles.size())
+        platform::showInFileManager(FoundFiles.at(row).F);
+}
+
+void TForm1::CopyFoundFilePath(int row)
+{
+    if (row >= 0 && row < FoundFiles.size())
+        QGuiApplication::clipboard()->setText(platform::displayName(FoundFiles.at(row).F));
+}
+
+void TForm1::CopyFoundFileName(int row)
+{
+    if (row >= 0 && row < FoundFiles.size())
+        QGuiApplication::clipboard()->setText(platform::displayName(nameOf(FoundFiles.at(row).F)));
+}
+
+bool TForm1::LineAt(qsizetype row, QString &file, qint64 &line) const
+{
+    if (row < 0 || row >= Memo1->rowCount())
+        return false;
+    const qsizetype index = m_memoFirst + row;
+    // The file whose name row (just before its first line) is at or above.
+    auto it = std::upper_bound(FoundFiles.cbegin(), FoundFiles.cend(), index,
+                               [](qsizetype i, const TFileInfo &f) { return i < f.First - 1; });
+    if (it == FoundFiles.cbegin())
+        return false;
+    --it;
+    if (index >= it->First + it->Count)
+        return false; // the blank row after a file
+    file = it->F;
+    // The lines keep no line numbers of their own: the file opens at its top.
+    line = 1;
+    return true;
+}
+
+bool TForm1::OpenInEditor(qsizetype row)
+{
+    QString file;
+    qint64 line = 0;
+    if (EditorCommand.trimmed().isEmpty() || !LineAt(row, file, line))
+        return false;
+    QString command = EditorCommand;
+    // A command that names no file gets it as its last argument.
+    if (!command.contains(QLatin1String("{file}")))
+        command += QLatin1String(" {file}");
+    const bool started = platform::startCommandLine(
+        command, {{QStringLiteral("{file}"), file}, {QStringLiteral("{line}"), QString::number(line)}});
+    if (!started)
+        Lumvar->Form01MessageError(QStringLiteral("+редактор"), QStringLiteral("Редактор не удалось запустить!"),
+                                   QString());
+    return started;
+}
+
+QString TForm1::ResultsText() const
+{
+    QString text;
+    for (const TFileInfo &f : FoundFiles) {
+        text += platform::displayName(f.F);
+        text += u'\n';
+        for (const QString &line : f.A()) {
+            text += u'\t';
+            text += line;
+            text += u'\n';
+        }
+    }
+    return text;
+}
+
+bool TForm1::SaveResults(const QString &fileName) const
+{
+    platform::FileWriter writer;
+    if (writer.open(fileName) != platform::OpenStatus::Ok)
+        return false;
+    const QByteArray bytes = ResultsText().toUtf8();
+    if (!writer.write(bytes.constData(), bytes.size())) {
+        writer.discard();
+        return false;
+    }
+    return writer.commit();
+}
+
+void TForm1::SaveResultsAs()
+{
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Сохранить результаты"), QDir::home().filePath(QStringLiteral("Результаты поиска.txt")),
+        QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)"));
+    if (fileName.isEmpty())
+        return;
+    if (!SaveResults(fileName))
+        Lumvar->Form01MessageError(QStringLiteral("+сохранение"), QStringLiteral("Результаты не удалось сохранить!"),
+                                   QString());
+}
+
+void TForm1::AskEditorCommand()
+{
+    TStringList input;
+    Lumvar->Form02Input(QStringLiteral("+редактор"),
+                        {QStringLiteral("Команда редактора ({file} — файл, {line} — номер строки):")}, {EditorCommand},
+                        QStringList(), QList<QChar>(), input);
+    if (input.isEmpty())
+        return; // refused
+    EditorCommand = input.at(0);
+    if (IniProgram)
+        IniProgram->WriteString(EditorSetting, EditorCommand, true);
+}
+
+void TForm1::StartFrom(const StartOptions &options)
+{
+    if (options.HasFolder)
+        ShowFolder(options.Folder);
+    if (options.HasMask)
+        LabeledEdit1.edit->setText(options.Mask);
+    if (options.HasPhrase) {
+        LabeledEdit2.edit->setText(options.Phrase);
+        QTimer::singleShot(0, this, [this] {
+            if (SearchState == StateIdle)
+                Button2->click();
+        });
+    }
+}

@@ -1,0 +1,337 @@
+#include "app/commandline.h"
+#include "app/unit1.h"
+#include "platform/os/nativename.h"
+#include "platform/widgets/desktopfiles.h"
+#include "platform/widgets/linesview.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Stands in for the desktop's opener: QDesktopServices hands file: URLs here.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+QAction *action(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+QStringList texts(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            out.append(a->text());
+    return out;
+}
+
+} // namespace
+
+class tst_Desktop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openOnDoubleClickAndEnter();
+    void fileMenu();
+    void dragCarriesFileUrl();
+    void editorAtClickedLine();
+    void saveResults();
+    void startOptions_data();
+    void startOptions();
+    void startFromFolderAndPhrase();
+
+private:
+    std::unique_ptr<LumvarFixture> fx;
+    std::unique_ptr<QTemporaryDir> tree;
+    OpenedUrls opened;
+    QString savedCwd;
+    QString root() const { return tree->path() + u'/'; }
+    void put(const QString &name, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(name).path());
+        QVERIFY2(writeBytes(name, bytes), qPrintable(name));
+    }
+    void search(TForm1 &form, const QString &mask, const QString &phrase)
+    {
+        form.ComboBox1->setEditText(root());
+        form.LabeledEdit1.edit->setText(mask);
+        form.LabeledEdit2.edit->setText(phrase);
+        form.Button2Click();
+    }
+    // Two files with a hit on their first line, listed in this order.
+    QStringList twoHits(TForm1 &form)
+    {
+        put(root() + "a one.txt", "hit first\nmiss\nhit again\n");
+        put(root() + "sub/b $(two).txt", "hit\n");
+        search(form, "*.txt", "hit");
+        QStringList names;
+        for (const TFileInfo &f : form.FoundFiles)
+            names.append(f.F);
+        return names;
+    }
+};
+
+void tst_Desktop::initTestCase()
+{
+    // No file manager answers over D-Bus here: showing a file opens its folder.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillomb-test-bus");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+}
+
+void tst_Desktop::init()
+{
+    savedCwd = QDir::currentPath();
+    fx = std::make_unique<LumvarFixture>();
+    tree = std::make_unique<QTemporaryDir>();
+    opened.urls.clear();
+}
+
+void tst_Desktop::cleanup()
+{
+    QDir::setCurrent(savedCwd);
+    tree.reset();
+    fx.reset();
+}
+
+void tst_Desktop::openOnDoubleClickAndEnter()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList names = twoHits(form);
+    QCOMPARE(names.size(), 2);
+
+    const QRect second = form.ListBox1->visualItemRect(form.ListBox1->item(1));
+    QTest::mouseDClick(form.ListBox1->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(names.at(1))});
+
+    form.ListBox1->setFocus();
+    form.ListBox1->setCurrentRow(0);
+    QTest::keyClick(form.ListBox1, Qt::Key_Return);
+    QCOMPARE(opened.urls.size(), 2);
+    QCOMPARE(opened.urls.at(1), QUrl::fromLocalFile(names.at(0)));
+    // Enter opened the file and did not start a search.
+    QCOMPARE(form.FoundFiles.size(), 2);
+}
+
+void tst_Desktop::fileMenu()
+{
+    TForm1 form;
+    const QStringList names = twoHits(form);
+    QCOMPARE(form.ListBox1Menu(-1), nullptr);
+    QCOMPARE(form.ListBox1Menu(2), nullptr);
+    const std::unique_ptr<QMenu> menu(form.ListBox1Menu(1));
+    QCOMPARE(texts(menu.get()), (QStringList{"Открыть", "Открыть папку", "Копировать путь", "Копировать имя"}));
+
+    action(menu.get(), "Открыть")->trigger();
+    action(menu.get(), "Открыть папку")->trigger();
+    QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(names.at(1)), QUrl::fromLocalFile(root() + "sub")}));
+
+    action(menu.get(), "Копировать путь")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), names.at(1));
+    action(menu.get(), "Копировать имя")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b $(two).txt"));
+}
+
+void tst_Desktop::dragCarriesFileUrl()
+{
+    // A name that is not UTF-8 reaches the other program with its bytes.
+    put(root() + "plain.txt", "hit\n");
+    put(platform::fromNativeName(QFile::encodeName(root()) + "caf\xe9.txt"), "hit\n");
+    TForm1 form;
+    search(form, "*.txt", "hit");
+    QCOMPARE(form.FoundFiles.size(), 2);
+    QAbstractItemModel *model = form.ListBox1->model();
+    QVERIFY(model->mimeTypes().contains("text/uri-list"));
+    // Only ever copied: a move would take the row out of the list.
+    QCOMPARE(model->supportedDragActions(), Qt::CopyAction);
+    for (int row = 0; row < 2; ++row) {
+        const std::unique_ptr<QMimeData> data(model->mimeData({model->index(row, 0)}));
+        QVERIFY(data);
+        QCOMPARE(data->urls().size(), 1);
+        const QUrl url = data->urls().constFirst();
+        QVERIFY(url.isLocalFile());
+        QCOMPARE(QByteArray::fromPercentEncoding(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)),
+                 platform::toNativeName(form.FoundFiles.at(row).F));
+    }
+}
+
+void tst_Desktop::editorAtClickedLine()
+{
+    const QString tools = root() + "my tools/";
+    const QString log = root() + "editor.log";
+    put(tools + "ed.sh", QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > '") + QFile::encodeName(log) + "'\n");
+    QVERIFY(::chmod(QFile::encodeName(tools + "ed.sh").constData(), 0755) == 0);
+    TForm1 form;
+    form.resize(912, 440);
+    const QStringList names = twoHits(form);
+
+    // Without a command nothing is offered.
+    form.EditorCommand.clear();
+    std::unique_ptr<QMenu> menu(form.Memo1Menu(1));
+    QCOMPARE(action(menu.get(), "Открыть в редакторе"), nullptr);
+
+    form.EditorCommand = QStringLiteral("\"%1ed.sh\" +{line} \"--file={file}\"").arg(tools);
+    // Rows: name, two lines, blank, name, line, blank.
+    QString file;
+    qint64 line = 0;
+    QVERIFY(form.LineAt(0, file, line));
+    QCOMPARE(file, names.at(0));
+    QVERIFY(form.LineAt(1, file, line));
+    QCOMPARE(file, names.at(0));
+    QCOMPARE(line, 1);
+    QVERIFY(!form.LineAt(3, file, line));
+    QVERIFY(form.LineAt(5, file, line));
+    QCOMPARE(file, names.at(1));
+    QVERIFY(!form.LineAt(7, file, line));
+    menu.reset(form.Memo1Menu(3));
+    QVERIFY(!action(menu.get(), "Открыть в редакторе")->isEnabled());
+
+    // A file clicked in the list: its first row is its first line.
+    form.ListBox1->setCurrentRow(1);
+    QVERIFY(form.LineAt(0, file, line));
+    QCOMPARE(file, names.at(1));
+
+    menu.reset(form.Memo1Menu(0));
+    action(menu.get(), "Открыть в редакторе")->trigger();
+    // Each placeholder stays inside its argument, blanks and "$(...)" as they are.
+    QTRY_COMPARE(readBytes(log), ("+1\n--file=" + names.at(1) + "\n").toUtf8());
+}
+
+void tst_Desktop::saveResults()
+{
+    TForm1 form;
+    std::unique_ptr<QMenu> menu(form.Memo1Menu(-1));
+    QVERIFY(!action(menu.get(), "Сохранить результаты...")->isEnabled());
+    const QStringList names = twoHits(form);
+    menu.reset(form.Memo1Menu(-1));
+    QVERIFY(action(menu.get(), "Сохранить результаты...")->isEnabled());
+
+    const QString out = root() + "results.txt";
+    QVERIFY(form.SaveResults(out));
+    QCOMPARE(QString::fromUtf8(readBytes(out)),
+             names.at(0) + "\n\thit first\n\thit again\n" + names.at(1) + "\n\thit\n");
+    QVERIFY(!form.SaveResults(root() + "no such folder/results.txt"));
+    // Nothing half-written is left beside the target.
+    QCOMPARE(QDir(root()).entryList(QStringList{".results.txt*"}, QDir::Hidden | QDir::Files), QStringList());
+}
+
+void tst_Desktop::startOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("error");
+    const QString cwd = QDir::currentPath();
+    QTest::newRow("nothing") << QStringList() << ""
+                             << ""
+                             << "" << false;
+    QTest::newRow("folder") << QStringList{"/usr/share/"} << "/usr/share"
+                            << ""
+                            << "" << false;
+    QTest::newRow("relative folder") << QStringList{"docs"} << cwd + "/docs"
+                                     << ""
+                                     << "" << false;
+    QTest::newRow("folder and phrase") << QStringList{"/tmp", "таблица цен"} << "/tmp"
+                                       << "таблица цен"
+                                       << "" << false;
+    QTest::newRow("mask after") << QStringList{"/tmp", "x", "--mask", "*.txt;*.ini"} << "/tmp"
+                                << "x"
+                                << "*.txt;*.ini" << false;
+    QTest::newRow("mask with =") << QStringList{"--mask=*.ini", "/tmp"} << "/tmp"
+                                 << ""
+                                 << "*.ini" << false;
+    QTest::newRow("phrase like an option") << QStringList{"/tmp", "--", "-x"} << "/tmp"
+                                           << "-x"
+                                           << "" << false;
+    QTest::newRow("mask without value") << QStringList{"/tmp", "--mask"} << ""
+                                        << ""
+                                        << "" << true;
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << ""
+                                    << ""
+                                    << "" << true;
+    QTest::newRow("three plain") << QStringList{"/tmp", "a", "b"} << ""
+                                 << ""
+                                 << "" << true;
+}
+
+void tst_Desktop::startOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, folder);
+    QFETCH(QString, phrase);
+    QFETCH(QString, mask);
+    QFETCH(bool, error);
+    const StartOptions o = parseStartOptions(args);
+    QCOMPARE(!o.Error.isEmpty(), error);
+    if (error)
+        return;
+    QCOMPARE(o.Folder, folder);
+    QCOMPARE(o.HasFolder, !folder.isEmpty());
+    QCOMPARE(o.Phrase, phrase);
+    QCOMPARE(o.HasPhrase, !phrase.isEmpty());
+    QCOMPARE(o.Mask, mask);
+}
+
+void tst_Desktop::startFromFolderAndPhrase()
+{
+    put(root() + "a.txt", "Таблица\n");
+    put(root() + "b.ini", "таблица\n");
+    TForm1 form;
+    StartOptions o = parseStartOptions({tree->path(), "таблица", "--mask", "*.txt"});
+    QVERIFY(o.Error.isEmpty());
+    form.StartFrom(o);
+    QCOMPARE(form.ComboBox1->currentText(), tree->path());
+    QCOMPARE(form.LabeledEdit1.edit->text(), QStringLiteral("*.txt"));
+    QCOMPARE(form.LabeledEdit2.edit->text(), QStringLiteral("таблица"));
+    // The search starts once the message loop runs.
+    QCOMPARE(form.FoundFiles.size(), 0);
+    QTRY_COMPARE(form.StatusBar1->text(), QStringLiteral("Готово!"));
+    QCOMPARE(form.FoundFiles.size(), 1);
+    QCOMPARE(form.FoundFiles.at(0).F, root() + "a.txt");
+
+    // A folder alone fills the field and searches nothing.
+    TForm1 idle;
+    o = parseStartOptions({tree->path()});
+    idle.StartFrom(o);
+    QCOMPARE(idle.ComboBox1->currentText(), tree->path());
+    QTest::qWait(50);
+    QCOMPARE(idle.StatusBar1->text(), QString());
+}
+
+QTEST_MAIN(tst_Desktop)
+
+#include "tst_desktop.moc"
