@@ -104,6 +104,8 @@ void TForm1::connectDesktopActions()
 {
     StatusCounts->setToolTip(QStringLiteral("Просмотрено папок и файлов, найдено файлов и строк, "
                                             "не удалось прочитать файлов, время поиска"));
+    // The counts can be selected and copied, as into a report.
+    StatusCounts->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (IniProgram)
         EditorCommand = IniProgram->ReadString(EditorSetting, QString(), true);
 

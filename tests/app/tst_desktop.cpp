@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -16,8 +17,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +65,7 @@ class tst_Desktop : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void openOnDoubleClickAndEnter();
@@ -110,6 +115,11 @@ void tst_Desktop::initTestCase()
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
 }
 
+void tst_Desktop::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
 void tst_Desktop::init()
 {
     savedCwd = QDir::currentPath();
@@ -121,6 +131,12 @@ void tst_Desktop::init()
 void tst_Desktop::cleanup()
 {
     QDir::setCurrent(savedCwd);
+    // A name that is not UTF-8 is more than QTemporaryDir can take down.
+    if (tree) {
+        const QByteArray p = QFile::encodeName(tree->path());
+        if (::system(("rm -rf '" + p + "'").constData()) != 0)
+            qWarning("could not remove %s", p.constData());
+    }
     tree.reset();
     fx.reset();
 }
@@ -134,7 +150,14 @@ void tst_Desktop::openOnDoubleClickAndEnter()
     QCOMPARE(names.size(), 2);
 
     const QRect second = form.ListBox1->visualItemRect(form.ListBox1->item(1));
-    QTest::mouseDClick(form.ListBox1->viewport(), Qt::LeftButton, {}, second.center());
+    // As a window system delivers a double-click: a click, then the second
+    // press as a double-click, then its release.
+    QWidget *viewport = form.ListBox1->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
+    QMouseEvent twice(QEvent::MouseButtonDblClick, second.center(), viewport->mapToGlobal(second.center()),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &twice);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, second.center());
     QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(names.at(1))});
 
     form.ListBox1->setFocus();
@@ -169,7 +192,10 @@ void tst_Desktop::dragCarriesFileUrl()
 {
     // A name that is not UTF-8 reaches the other program with its bytes.
     put(root() + "plain.txt", "hit\n");
-    put(platform::fromNativeName(QFile::encodeName(root()) + "caf\xe9.txt"), "hit\n");
+    put(root() + "cafe.txt", "hit\n");
+    QVERIFY(::rename(QFile::encodeName(root() + "cafe.txt").constData(),
+                     (QFile::encodeName(root()) + "caf\xe9.txt").constData())
+            == 0);
     TForm1 form;
     search(form, "*.txt", "hit");
     QCOMPARE(form.FoundFiles.size(), 2);
@@ -183,7 +209,7 @@ void tst_Desktop::dragCarriesFileUrl()
         QCOMPARE(data->urls().size(), 1);
         const QUrl url = data->urls().constFirst();
         QVERIFY(url.isLocalFile());
-        QCOMPARE(QByteArray::fromPercentEncoding(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)),
+        QCOMPARE(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()),
                  platform::toNativeName(form.FoundFiles.at(row).F));
     }
 }
@@ -308,8 +334,9 @@ void tst_Desktop::startOptions()
 
 void tst_Desktop::startFromFolderAndPhrase()
 {
-    put(root() + "a.txt", "Таблица\n");
-    put(root() + "b.ini", "таблица\n");
+    // Windows-1251, as the files searched are read.
+    put(root() + "a.txt", "\xd2\xe0\xe1\xeb\xe8\xf6\xe0\n");
+    put(root() + "b.ini", "\xf2\xe0\xe1\xeb\xe8\xf6\xe0\n");
     TForm1 form;
     StartOptions o = parseStartOptions({tree->path(), "таблица", "--mask", "*.txt"});
     QVERIFY(o.Error.isEmpty());
