@@ -93,10 +93,12 @@ QString TSearchCounts::Text() const
 
 void TForm1::ShowCounts()
 {
-    if (SearchState != StateIdle)
+    if (SearchState != StateIdle) {
+        Counts.Found = FoundFiles.size();
         Counts.Milliseconds =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_searchStart)
                 .count();
+    }
     StatusCounts->setText(Counts.Text());
 }
 

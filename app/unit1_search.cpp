@@ -331,8 +331,6 @@ void TForm1::FlushResults(SearchStep step)
         m_shownLines = m_lines->lineCount();
         Memo1->linesChanged();
     }
-    Counts.Found = FoundFiles.size();
-    ShowCounts();
 }
 
 void TForm1::FlushFinalResults()
@@ -370,6 +368,7 @@ bool TForm1::PumpMessages()
         if (Batch)
             Batch->flush();
         FlushResults();
+        ShowCounts();
         QCoreApplication::processEvents();
         NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;
     }

@@ -33,9 +33,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${maker_Site}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps sees the libraries only: without a platform plugin the
 # window cannot open, and the standard dialogs speak Russian only with the
-# toolkit's translations.
+# toolkit's translations. Found files open through the desktop's opener.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation | fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation | fonts-dejavu-core, xdg-utils")
 
 include(CPack)
 

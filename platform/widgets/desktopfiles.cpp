@@ -2,13 +2,13 @@
 
 #include "platform/os/nativename.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 
-#if QUILLOMB_HAVE_DBUS
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#endif
+#include <QDBusPendingCallWatcher>
 
 namespace platform {
 
@@ -28,11 +28,12 @@ bool openWithDefaultApplication(QStringView name)
 
 namespace {
 
-#if QUILLOMB_HAVE_DBUS
 // org.freedesktop.FileManager1, which file managers offer to show items
 // selected; only asked when one is running or can be started, so a desktop
-// without one costs no wait.
-bool showItemsOverDBus(const QUrl &file)
+// without one costs no wait. The answer is awaited in the message loop: a
+// file manager that starts slowly does not hold the window, and one that
+// fails leaves the folder to the opener.
+bool showItemsOverDBus(const QUrl &file, const QUrl &folder)
 {
     const QString service = QStringLiteral("org.freedesktop.FileManager1");
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -54,23 +55,25 @@ bool showItemsOverDBus(const QUrl &file)
     QDBusMessage show = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
                                                        service, QStringLiteral("ShowItems"));
     show << QStringList{QString::fromLatin1(file.toEncoded())} << QString();
-    const QDBusMessage reply = bus.call(show, QDBus::Block, 5000);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(show, 10000), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher *w) {
+        if (w->isError())
+            QDesktopServices::openUrl(folder);
+        w->deleteLater();
+    });
+    return true;
 }
-#endif
 
 } // namespace
 
 bool showInFileManager(QStringView name)
 {
-#if QUILLOMB_HAVE_DBUS
-    if (showItemsOverDBus(localFileUrl(name)))
-        return true;
-#endif
     const QString path = name.toString();
     const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = slash > 0 ? path.left(slash) : QStringLiteral("/");
-    return QDesktopServices::openUrl(localFileUrl(folder));
+    const QUrl folder = localFileUrl(slash > 0 ? path.left(slash) : QStringLiteral("/"));
+    if (showItemsOverDBus(localFileUrl(name), folder))
+        return true;
+    return QDesktopServices::openUrl(folder);
 }
 
 } // namespace platform

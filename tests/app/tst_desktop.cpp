@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTest>
 
 #include <cstdio>
@@ -57,6 +59,19 @@ QStringList texts(QMenu *menu)
     return out;
 }
 
+// A file manager as the desktop offers one over D-Bus.
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QStringList shown;
+
+public Q_SLOTS:
+    void ShowItems(const QStringList &uris, const QString &) { shown += uris; }
+};
+
 } // namespace
 
 class tst_Desktop : public QObject
@@ -70,6 +85,7 @@ private Q_SLOTS:
     void cleanup();
     void openOnDoubleClickAndEnter();
     void fileMenu();
+    void showInFileManagerOverDBus();
     void dragCarriesFileUrl();
     void editorAtClickedLine();
     void saveResults();
@@ -81,6 +97,8 @@ private:
     std::unique_ptr<LumvarFixture> fx;
     std::unique_ptr<QTemporaryDir> tree;
     OpenedUrls opened;
+    QProcess bus;
+    QString busAddress;
     QString savedCwd;
     QString root() const { return tree->path() + u'/'; }
     void put(const QString &name, const QByteArray &bytes)
@@ -110,14 +128,23 @@ private:
 
 void tst_Desktop::initTestCase()
 {
-    // No file manager answers over D-Bus here: showing a file opens its folder.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillomb-test-bus");
+    // A session bus of the test's own, where no file manager answers at
+    // first: showing a file opens its folder. Without one, no bus at all.
+    bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+    if (bus.waitForStarted(5000) && bus.waitForReadyRead(5000))
+        busAddress = QString::fromUtf8(bus.readLine()).trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            busAddress.isEmpty() ? QByteArray("unix:path=/nonexistent/quillomb-test-bus") : busAddress.toUtf8());
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
 }
 
 void tst_Desktop::cleanupTestCase()
 {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (bus.state() != QProcess::NotRunning) {
+        bus.terminate();
+        bus.waitForFinished(5000);
+    }
 }
 
 void tst_Desktop::init()
@@ -186,6 +213,27 @@ void tst_Desktop::fileMenu()
     QCOMPARE(QGuiApplication::clipboard()->text(), names.at(1));
     action(menu.get(), "Копировать имя")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b $(two).txt"));
+}
+
+void tst_Desktop::showInFileManagerOverDBus()
+{
+    if (busAddress.isEmpty())
+        QSKIP("no dbus-daemon for a session bus of the test's own");
+    const QString name = QStringLiteral("file-manager");
+    FakeFileManager fm;
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(busAddress, name);
+        QVERIFY(service.registerObject("/org/freedesktop/FileManager1", &fm, QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService("org.freedesktop.FileManager1"));
+    }
+    TForm1 form;
+    const QStringList names = twoHits(form);
+    form.ShowFoundFileFolder(1);
+    QTRY_COMPARE(fm.shown, QStringList{QUrl::fromLocalFile(names.at(1)).toString(QUrl::FullyEncoded)});
+    // Shown by the file manager, the folder is not opened as well.
+    QTest::qWait(50);
+    QCOMPARE(opened.urls, QList<QUrl>());
+    QDBusConnection::disconnectFromBus(name);
 }
 
 void tst_Desktop::dragCarriesFileUrl()
