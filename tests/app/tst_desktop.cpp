@@ -91,6 +91,7 @@ private Q_SLOTS:
     void saveResults();
     void startOptions_data();
     void startOptions();
+    void encodingOptions();
     void startFromFolderAndPhrase();
 
 private:
@@ -378,6 +379,20 @@ void tst_Desktop::startOptions()
     QCOMPARE(o.Phrase, phrase);
     QCOMPARE(o.HasPhrase, !phrase.isEmpty());
     QCOMPARE(o.Mask, mask);
+}
+
+void tst_Desktop::encodingOptions()
+{
+    StartOptions o = parseStartOptions({"--windows-1251", "/tmp", "x"});
+    QVERIFY(o.Error.isEmpty());
+    QVERIFY(o.Windows1251);
+    QCOMPARE(o.Folder, QStringLiteral("/tmp"));
+    QCOMPARE(o.Phrase, QStringLiteral("x"));
+    o = parseStartOptions({"--set-unicode=off"});
+    QVERIFY(o.Error.isEmpty());
+    QVERIFY(o.HasSetUnicode);
+    QCOMPARE(o.SetUnicode, QStringLiteral("off"));
+    QVERIFY(!o.Windows1251);
 }
 
 void tst_Desktop::startFromFolderAndPhrase()
