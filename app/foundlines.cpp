@@ -1,6 +1,7 @@
 #include "app/foundlines.h"
 
 #include "platform/os/ansi.h"
+#include "platform/os/unicodetext.h"
 
 #include <QByteArray>
 
@@ -18,36 +19,43 @@ constexpr quint64 OffsetMask = 0xffffffffu;
 FoundLines::FoundLines() = default;
 FoundLines::~FoundLines() = default;
 
-void FoundLines::append(const char *data, qsizetype size, bool text)
+void FoundLines::append(const char *data, qsizetype size, bool text, qint64 lineNumber)
 {
-    if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < size) {
-        // A line longer than a block gets a block of its own.
-        const qsizetype want = std::max(size, BlockSize);
-        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(want)), want, 0});
+    // Memory running out at any step leaves the lines as they were.
+    m_numbers.push_back(lineNumber);
+    try {
+        if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < size) {
+            // A line longer than a block gets a block of its own.
+            const qsizetype want = std::max(size, BlockSize);
+            m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(want)), want, 0});
+        }
+        const Block &last = m_blocks.back();
+        m_lines.push_back((quint64(m_blocks.size() - 1) << 32) | quint64(last.used) | (text ? TextBit : 0));
+    } catch (...) {
+        m_numbers.pop_back();
+        throw;
     }
     Block &b = m_blocks.back();
-    const quint64 entry = (quint64(m_blocks.size() - 1) << 32) | quint64(b.used) | (text ? TextBit : 0);
-    m_lines.push_back(entry);
     if (size > 0)
         std::memcpy(b.data.get() + b.used, data, size_t(size));
     b.used += size;
     m_textBytes += size;
 }
 
-void FoundLines::appendBytes(QByteArrayView line)
+void FoundLines::appendBytes(QByteArrayView line, qint64 lineNumber)
 {
-    append(line.data(), line.size(), false);
+    append(line.data(), line.size(), false, lineNumber);
 }
 
-void FoundLines::appendUtf8(QByteArrayView line)
+void FoundLines::appendUtf8(QByteArrayView line, qint64 lineNumber)
 {
-    append(line.data(), line.size(), true);
+    append(line.data(), line.size(), true, lineNumber);
 }
 
 void FoundLines::appendText(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
-    append(utf8.constData(), utf8.size(), true);
+    append(utf8.constData(), utf8.size(), true, 0);
 }
 
 QByteArrayView FoundLines::lineBytes(qsizetype index, bool *text) const
@@ -121,12 +129,38 @@ void FoundLines::truncate(qsizetype count)
     m_blocks.resize(block + 1);
     m_blocks[block].used = cut;
     m_lines.resize(size_t(count));
+    m_numbers.resize(size_t(count));
 }
 
 void FoundLines::clear()
 {
     std::deque<quint64>().swap(m_lines);
+    std::deque<qint64>().swap(m_numbers);
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_textBytes = 0;
+}
+
+void FoundLines::setPhrase(const QString &loweredPhrase)
+{
+    m_lowered = loweredPhrase;
+    m_folded = platform::unicode::folded(loweredPhrase);
+}
+
+// Lower-casing keeps every Windows-1251 character one unit and simple
+// folding keeps every character in its plane, so places in the changed text
+// are places in the text shown.
+QList<std::pair<qsizetype, qsizetype>> FoundLines::marks(qsizetype index, QStringView text) const
+{
+    QList<std::pair<qsizetype, qsizetype>> out;
+    if (m_lowered.isEmpty() || m_numbers[size_t(index)] == 0)
+        return out;
+    const bool utf8 = m_lines[size_t(index)] & TextBit;
+    const QString &phrase = utf8 ? m_folded : m_lowered;
+    const QString changed = utf8 ? platform::unicode::folded(text) : text.toString().toLower();
+    if (changed.size() != text.size())
+        return out;
+    for (qsizetype at = changed.indexOf(phrase); at >= 0; at = changed.indexOf(phrase, at + phrase.size()))
+        out.append({at, phrase.size()});
+    return out;
 }

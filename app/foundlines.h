@@ -3,11 +3,13 @@
 #include "platform/widgets/linesview.h"
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The lines a search shows, kept once and only appended to: each found
@@ -30,10 +32,18 @@ public:
     // A line as kept: Windows-1251 bytes read, or UTF-8 when `text`.
     QByteArrayView lineBytes(qsizetype index, bool *text) const;
 
-    // A line as read from a file, in Windows-1251.
-    void appendBytes(QByteArrayView line);
+    qint64 lineNumber(qsizetype index) const override { return m_numbers[size_t(index)]; }
+    // Every place of the phrase in a line read from a file, by the rule it
+    // was matched by: Windows-1251 lines lower-cased, UTF-8 lines folded.
+    QList<std::pair<qsizetype, qsizetype>> marks(qsizetype index, QStringView text) const override;
+
+    // The phrase the lines were found by, lower-cased with QString::toLower.
+    void setPhrase(const QString &loweredPhrase);
+
+    // A line as read from a file, in Windows-1251, with its number there.
+    void appendBytes(QByteArrayView line, qint64 lineNumber = 0);
     // A line as read from a file, in valid UTF-8.
-    void appendUtf8(QByteArrayView line);
+    void appendUtf8(QByteArrayView line, qint64 lineNumber = 0);
     // A line of text: a name or the blank line after a file.
     void appendText(QStringView text);
     // Drops the lines from `count` on.
@@ -50,12 +60,16 @@ private:
         qsizetype size = 0;
         qsizetype used = 0;
     };
-    void append(const char *data, qsizetype size, bool text);
+    void append(const char *data, qsizetype size, bool text, qint64 lineNumber);
 
     std::vector<Block> m_blocks;
     // Per line: its block (bits 32 to 62), its offset there (bits 0 to 31),
     // and bit 63 set for UTF-8 text. It ends where the next line of its
     // block begins, or at the block's end.
     std::deque<quint64> m_lines;
+    // Per line: its number in its file, 0 for a name or a blank line.
+    std::deque<qint64> m_numbers;
+    QString m_lowered;
+    QString m_folded;
     qsizetype m_textBytes = 0;
 };

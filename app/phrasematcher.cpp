@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include <emmintrin.h>
+
 namespace {
 
 using uchar = unsigned char;
@@ -58,6 +60,39 @@ qsizetype lastBreak(const uchar *c, qsizetype from, qsizetype to)
     return nl < from ? -1 : nl;
 }
 
+// Line ends in [p, p + n) as the scan splits lines: LF, CR LF and a lone CR
+// each end one; a CR at the very end counts, its LF (if the next bytes begin
+// with one) being left to the caller.
+qint64 countBreaks(const uchar *p, qsizetype n)
+{
+    qint64 count = 0;
+    qsizetype i = 0;
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    // Byte counters, added up before any of them can wrap.
+    __m128i bytes = zero;
+    __m128i sums = zero;
+    int rounds = 0;
+    for (; i + 17 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+        const __m128i ends =
+            _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_andnot_si128(_mm_cmpeq_epi8(y, lf), _mm_cmpeq_epi8(x, cr)));
+        bytes = _mm_sub_epi8(bytes, ends);
+        if (++rounds == 255) {
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, zero));
+            bytes = zero;
+            rounds = 0;
+        }
+    }
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, zero));
+    count = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    for (; i < n; ++i)
+        count += p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'));
+    return count;
+}
+
 QByteArray utf8Of(char32_t c)
 {
     return QString::fromUcs4(&c, 1).toUtf8();
@@ -90,6 +125,25 @@ struct PhraseMatcher::Scan
     qint64 startIndex = 0;
     qint64 lastBlock = 0;
     qint64 lastLength = 0;
+    // Line ends counted so far: those before index countAt of the block at
+    // countBlock. The count starts at a file's first matching line.
+    bool counting = false;
+    qint64 countBlock = 0;
+    qsizetype countAt = 0;
+    qint64 ends = 0;
+    // The last byte counted was a CR: an LF right after it ends no other line.
+    bool countedCR = false;
+
+    void count(QByteArrayView kept, qsizetype from, qsizetype to)
+    {
+        if (from >= to)
+            return;
+        const auto *c = reinterpret_cast<const uchar *>(kept.data());
+        if (countedCR && c[from] == '\n')
+            ++from;
+        ends += countBreaks(c + from, to - from);
+        countedCR = c[to - 1] == '\r';
+    }
 };
 
 const std::array<unsigned char, 256> &PhraseMatcher::lowerTable()
@@ -244,19 +298,21 @@ bool PhraseMatcher::foldedContains(QString text) const
     return text.contains(m_folded);
 }
 
-bool PhraseMatcher::emitLine(QByteArrayView line, bool ansiHit, bool markedUtf8, const ByteSink &sink) const
+template<typename LineNumber>
+bool PhraseMatcher::emitLine(QByteArrayView line, bool ansiHit, bool markedUtf8, const ByteSink &sink,
+                             const LineNumber &lineNumber) const
 {
     if (markedUtf8) {
         // Invalid sequences show as U+FFFD: the line handed on is valid UTF-8.
         const QString text = QString::fromUtf8(line);
         if (!foldedContains(text))
             return true;
-        return sink(text.toUtf8(), Encoding::Utf8);
+        return sink(text.toUtf8(), Encoding::Utf8, lineNumber());
     }
     if (m_recognise && platform::unicode::isMultiByteUtf8(line)) {
         if (!foldedContains(QString::fromUtf8(line)))
             return true;
-        return sink(line, Encoding::Utf8);
+        return sink(line, Encoding::Utf8, lineNumber());
     }
     if (m_ansiForUtf8Only)
         return true;
@@ -265,7 +321,36 @@ bool PhraseMatcher::emitLine(QByteArrayView line, bool ansiHit, bool markedUtf8,
         if (!find(b, b + line.size()))
             return true;
     }
-    return sink(line, Encoding::Ansi);
+    return sink(line, Encoding::Ansi, lineNumber());
+}
+
+qint64 PhraseMatcher::lineNumberAt(Scan &s, qint64 block, qsizetype index, const platform::BlockReader::Block *current)
+{
+    s.counting = true;
+    // Blocks passed over before the first matching line, or not counted
+    // when they went (after a short read), are read again.
+    platform::BlockReader::Block again;
+    while (s.countBlock < block) {
+        if (!m_reader.blockAt(s.countBlock, again))
+            return s.ends + 1;
+        const qint64 room = block - s.countBlock;
+        s.count(again.kept, s.countAt, qsizetype(std::min<qint64>(again.kept.size(), room)));
+        s.countBlock += std::min(again.got, room);
+        s.countAt = 0;
+    }
+    // Past a block counted whole, the place is in a line still open at its
+    // end: no line end lies between.
+    if (s.countBlock == block && index > s.countAt) {
+        if (current) {
+            s.count(current->kept, s.countAt, index);
+        } else {
+            if (!m_reader.blockAt(block, again))
+                return s.ends + 1;
+            s.count(again.kept, s.countAt, std::min(index, again.kept.size()));
+        }
+        s.countAt = index;
+    }
+    return s.ends + 1;
 }
 
 PhraseMatcher::~PhraseMatcher() = default;
@@ -279,7 +364,7 @@ bool PhraseMatcher::matchFile(const QByteArray &nativeName, const LineSink &sink
 {
     return matchFile(
         nativeName,
-        [&](QByteArrayView line, Encoding encoding) {
+        [&](QByteArrayView line, Encoding encoding, qint64) {
             return sink(encoding == Encoding::Utf8 ? QString::fromUtf8(line) : platform::ansi::decode(line));
         },
         BlockHook());
@@ -381,7 +466,17 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
     platform::BlockReader::Block b;
     bool first = true;
     bool markedUtf8 = false;
-    while (m_reader.next(b)) {
+    // Once a file has a matching line, a block's line ends are counted
+    // before the next block takes its place.
+    auto nextBlock = [&] {
+        if (s.counting && s.countBlock == b.offset && b.got == BlockSize) {
+            s.count(b.kept, s.countAt, b.kept.size());
+            s.countBlock += b.got;
+            s.countAt = 0;
+        }
+        return m_reader.next(b);
+    };
+    while (nextBlock()) {
         qsizetype pos = 0;
         if (first && m_recognise) {
             using platform::unicode::Mark;
@@ -425,7 +520,8 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
             }
             s.lineOpen = false;
             if (s.lineMatched
-                && !emitLine(readLineAgain(s.startBlock, s.startIndex, at, e), s.lineAnsi, markedUtf8, sink))
+                && !emitLine(readLineAgain(s.startBlock, s.startIndex, at, e), s.lineAnsi, markedUtf8, sink,
+                             [&] { return lineNumberAt(s, at, 0, &b); }))
                 return false;
             pos = skipBreak(c, e, len);
         }
@@ -466,14 +562,15 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 openLine(at, start, true, ansiHit);
                 break;
             }
-            if (!emitLine(QByteArrayView(block + start, e - start), ansiHit, markedUtf8, sink))
+            if (!emitLine(QByteArrayView(block + start, e - start), ansiHit, markedUtf8, sink,
+                          [&] { return lineNumberAt(s, at, start, &b); }))
                 return false;
             pos = skipBreak(c, e, len);
         }
     }
     if (s.lineOpen && s.lineMatched)
         return emitLine(readLineAgain(s.startBlock, s.startIndex, s.lastBlock, s.lastLength), s.lineAnsi, markedUtf8,
-                        sink);
+                        sink, [&] { return lineNumberAt(s, s.startBlock, s.startIndex, nullptr); });
     return true;
 }
 
@@ -484,8 +581,10 @@ bool PhraseMatcher::scanUtf16(const platform::BlockReader::Block &firstBlock, bo
     // before it dropped too; only the line still open is held.
     QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
     QString line;
+    qint64 number = 0;
     auto lineDone = [&] {
-        const bool go = !foldedContains(line) || sink(line.toUtf8(), Encoding::Utf8);
+        ++number;
+        const bool go = !foldedContains(line) || sink(line.toUtf8(), Encoding::Utf8, number);
         line.resize(0);
         return go;
     };

@@ -36,9 +36,11 @@ public:
 
     // Called with each matching line in file order; false stops the file.
     using LineSink = std::function<bool(const QString &line)>;
-    // The same with the line's bytes: Windows-1251 as read, or valid UTF-8;
-    // valid for the call only.
-    using ByteSink = std::function<bool(QByteArrayView line, Encoding encoding)>;
+    // The same with the line's bytes: Windows-1251 as read, or valid UTF-8,
+    // valid for the call only; and its number in the file, from 1, lines
+    // split as they are read (a UTF-16 file's at LF alone). Line ends are
+    // counted only once a file has a matching line.
+    using ByteSink = std::function<bool(QByteArrayView line, Encoding encoding, qint64 lineNumber)>;
     // Called after each block read; false stops the file.
     using BlockHook = std::function<bool()>;
 
@@ -94,8 +96,15 @@ private:
     bool utf8MatchesAround(const unsigned char *begin, const unsigned char *end, const unsigned char *s,
                            qsizetype formLength, qsizetype k) const;
     bool foldedContains(QString text) const;
-    // A line found by either search: false stops the file.
-    bool emitLine(QByteArrayView line, bool ansiHit, bool markedUtf8, const ByteSink &sink) const;
+    // A line found by either search: false stops the file. Its number is
+    // asked for only when the line goes to the sink.
+    template<typename LineNumber>
+    bool emitLine(QByteArrayView line, bool ansiHit, bool markedUtf8, const ByteSink &sink,
+                  const LineNumber &lineNumber) const;
+    // The number of the line holding the place at index of the block at
+    // offset block (current, when given, or read again); the line ends before
+    // it are counted on from where the last count stopped.
+    qint64 lineNumberAt(Scan &s, qint64 block, qsizetype index, const platform::BlockReader::Block *current);
 
     bool m_canMatch = false;
     bool m_recognise = false;

@@ -65,6 +65,7 @@ void TForm1::Button2Click()
         SearchMask = LabeledEdit1.edit->text();
         SearchMasks = platform::MaskList(SearchMask);
         SearchPhrase = LabeledEdit2.edit->text().toLower();
+        m_lines->setPhrase(SearchPhrase);
         RecordSearch();
         Lumvar->Form01Button(0);
         NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;
@@ -273,7 +274,7 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
         const QString &name;
         bool listed = false;
     } file{Dir, Name};
-    const auto onLine = [this, &file](QByteArrayView line, PhraseMatcher::Encoding encoding) {
+    const auto onLine = [this, &file](QByteArrayView line, PhraseMatcher::Encoding encoding, qint64 lineNumber) {
         if (SearchStepProbe)
             SearchStepProbe(SearchStep::Hit);
         if (!file.listed) {
@@ -287,9 +288,9 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
             file.listed = true;
         }
         if (encoding == PhraseMatcher::Encoding::Utf8)
-            m_lines->appendUtf8(line);
+            m_lines->appendUtf8(line, lineNumber);
         else
-            m_lines->appendBytes(line);
+            m_lines->appendBytes(line, lineNumber);
         ++FoundFiles.last().Count;
         ++Counts.Lines;
         return PumpMessages();

@@ -29,6 +29,8 @@ constexpr qreal TabStop = 80;
 // laying out megabytes of one line would hold the window.
 constexpr qsizetype MaxLaidOut = 1 << 16;
 constexpr int AutoScrollMs = 50;
+// Room on either side of the line numbers.
+constexpr int GutterPad = 4;
 
 bool isWordChar(QChar c)
 {
@@ -237,16 +239,48 @@ LinesView::Position LinesView::positionAt(const QPoint &point) const
     const qsizetype offset = qsizetype(std::floor(qreal(point.y() - Margin) / rowHeight()));
     const qsizetype row = std::clamp<qsizetype>(firstVisibleRow() + offset, 0, rows - 1);
     const QTextLayout &layout = layoutOf(row);
-    const qreal x = point.x() - Margin + horizontalScrollBar()->value();
+    const qreal x = point.x() - textLeft() + horizontalScrollBar()->value();
     const int column = layout.lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
     return Position{row, std::clamp<qsizetype>(column, 0, lineLength(row))};
 }
 
+int LinesView::gutterWidth() const
+{
+    if (!m_source)
+        return 0;
+    const qsizetype top = firstVisibleRow();
+    const qsizetype last = std::min(rowCount(), top + visibleRows() + 1);
+    qint64 largest = 0;
+    for (qsizetype row = top; row < last; ++row)
+        largest = std::max(largest, m_source->lineNumber(m_first + row));
+    if (largest <= 0)
+        return 0;
+    int digits = 1;
+    for (qint64 n = largest; n >= 10; n /= 10)
+        ++digits;
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(u'9') * digits)) + 2 * GutterPad;
+}
+
+int LinesView::textLeft() const
+{
+    return gutterWidth() + Margin;
+}
+
+QColor LinesView::markColor()
+{
+    return QColor(255, 225, 100);
+}
+
 QTextLayout &LinesView::layoutOf(qsizetype row) const
+{
+    return *laidOf(row).layout;
+}
+
+LinesView::Laid &LinesView::laidOf(qsizetype row) const
 {
     for (Laid &l : m_laid)
         if (l.row == row)
-            return *l.layout;
+            return l;
     const QString text = row < 0 || row >= rowCount() ? QString() : m_source->linePrefix(m_first + row, MaxLaidOut);
     auto layout = std::make_unique<QTextLayout>(text, font(), viewport());
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
@@ -263,8 +297,11 @@ QTextLayout &LinesView::layoutOf(qsizetype row) const
         // Not from inside a paint: the scroll bar may show and resize the view.
         QMetaObject::invokeMethod(const_cast<LinesView *>(this), &LinesView::updateScrollBars, Qt::QueuedConnection);
     }
-    m_laid.push_back(Laid{row, std::move(layout)});
-    return *m_laid.back().layout;
+    QList<std::pair<qsizetype, qsizetype>> marks;
+    if (row >= 0 && row < rowCount())
+        marks = m_source->marks(m_first + row, text);
+    m_laid.push_back(Laid{row, std::move(layout), std::move(marks)});
+    return m_laid.back();
 }
 
 void LinesView::dropLayouts() const
@@ -282,7 +319,7 @@ void LinesView::updateScrollBars()
     QScrollBar *h = horizontalScrollBar();
     const int width = viewport()->width();
     h->setPageStep(std::max(1, width));
-    h->setRange(0, std::max(0, int(std::ceil(m_widest)) + 2 * Margin - width));
+    h->setRange(0, std::max(0, int(std::ceil(m_widest)) + 2 * Margin + m_gutterShown - width));
 }
 
 void LinesView::paintEvent(QPaintEvent *event)
@@ -296,24 +333,39 @@ void LinesView::paintEvent(QPaintEvent *event)
     // Keep the layouts of rows still on screen only.
     std::erase_if(m_laid, [&](const Laid &l) { return l.row < top || l.row > top + visibleRows(); });
 
+    const int gutter = gutterWidth();
+    if (gutter != m_gutterShown) {
+        m_gutterShown = gutter;
+        // Not from inside a paint: the scroll bar may show and resize the view.
+        QMetaObject::invokeMethod(this, &LinesView::updateScrollBars, Qt::QueuedConnection);
+    }
+
     QPainter painter(viewport());
     const QPalette &pal = palette();
     painter.setPen(pal.color(QPalette::Text));
     QTextCharFormat selected;
     selected.setBackground(pal.brush(QPalette::Highlight));
     selected.setForeground(pal.brush(QPalette::HighlightedText));
+    // Dark text on the mark, whatever the palette's text.
+    QTextCharFormat marked;
+    marked.setBackground(markColor());
+    marked.setForeground(QColor(Qt::black));
     const Position a = std::min(m_anchor, m_cursor);
     const Position b = std::max(m_anchor, m_cursor);
-    const qreal x = Margin - horizontalScrollBar()->value();
+    const qreal x = gutter + Margin - horizontalScrollBar()->value();
     const qreal newlineWidth = QFontMetricsF(font()).horizontalAdvance(u' ');
     for (qsizetype row = from; row <= to; ++row) {
-        QTextLayout &layout = layoutOf(row);
+        Laid &laid = laidOf(row);
+        QTextLayout &layout = *laid.layout;
         const QPointF at(x, Margin + qreal(row - top) * h);
         QList<QTextLayout::FormatRange> ranges;
+        for (const auto &[start, length] : laid.marks)
+            ranges.append(QTextLayout::FormatRange{int(start), int(length), marked});
+        // After the marks: the selection shows over them.
         if (hasSelection() && row >= a.row && row <= b.row) {
-            const qsizetype laid = layout.text().size();
-            const qsizetype begin = row == a.row ? std::min(a.column, laid) : 0;
-            const qsizetype end = row == b.row ? std::min(b.column, laid) : laid;
+            const qsizetype size = layout.text().size();
+            const qsizetype begin = row == a.row ? std::min(a.column, size) : 0;
+            const qsizetype end = row == b.row ? std::min(b.column, size) : size;
             if (end > begin)
                 ranges.append(QTextLayout::FormatRange{int(begin), int(end - begin), selected});
             // The line break is selected too: show it as a space after the text.
@@ -324,6 +376,17 @@ void LinesView::paintEvent(QPaintEvent *event)
         layout.draw(&painter, at, ranges);
         if (row == m_cursor.row && hasFocus())
             layout.drawCursor(&painter, at, int(std::min(m_cursor.column, layout.text().size())), 1);
+    }
+    if (gutter == 0)
+        return;
+    // Over the text scrolled sideways: the numbers stay put.
+    painter.fillRect(QRect(0, 0, gutter, viewport()->height()), pal.brush(QPalette::AlternateBase));
+    painter.setPen(pal.color(QPalette::PlaceholderText));
+    for (qsizetype row = from; row <= to; ++row) {
+        const qint64 number = m_source->lineNumber(m_first + row);
+        if (number > 0)
+            painter.drawText(QRect(0, Margin + int(row - top) * h, gutter - GutterPad, h),
+                             Qt::AlignRight | Qt::AlignVCenter, QString::number(number));
     }
 }
 
@@ -382,7 +445,7 @@ void LinesView::ensureCursorVisible()
     const QTextLayout &layout = layoutOf(m_cursor.row);
     const qreal cx = layout.lineAt(0).cursorToX(int(std::min(m_cursor.column, layout.text().size())));
     QScrollBar *hb = horizontalScrollBar();
-    const int room = viewport()->width() - 2 * Margin;
+    const int room = viewport()->width() - 2 * Margin - gutterWidth();
     if (cx < hb->value())
         hb->setValue(int(cx));
     else if (cx > hb->value() + room)

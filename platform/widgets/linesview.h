@@ -2,9 +2,13 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QColor>
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTextLayout;
@@ -34,6 +38,11 @@ public:
         // lines should give without making the whole line.
         virtual qsizetype lineLength(qsizetype index) const { return line(index).size(); }
         virtual QString linePrefix(qsizetype index, qsizetype maxLength) const { return line(index).left(maxLength); }
+        // A number shown beside the line, not part of its text; none for 0.
+        virtual qint64 lineNumber(qsizetype) const { return 0; }
+        // Stretches of text, the line or the start of it drawn, to mark
+        // (start and length, in order).
+        virtual QList<std::pair<qsizetype, qsizetype>> marks(qsizetype, QStringView) const { return {}; }
     };
 
     // A place in the text: a row and a position (UTF-16 unit) within its line.
@@ -78,6 +87,11 @@ public:
     qsizetype rowAt(int y) const;
     // The nearest place in the text to a viewport point.
     Position positionAt(const QPoint &point) const;
+    // Width of the column of line numbers at the left, from the largest
+    // number on screen; 0 when no row on screen has one.
+    int gutterWidth() const;
+    // Behind the source's marks.
+    static QColor markColor();
 
 Q_SIGNALS:
     // The rows shown were replaced, added to or cut.
@@ -104,6 +118,7 @@ private:
     {
         qsizetype row = -1;
         std::unique_ptr<QTextLayout> layout;
+        QList<std::pair<qsizetype, qsizetype>> marks;
     };
 
     void reset();
@@ -112,6 +127,8 @@ private:
     qsizetype lineLength(qsizetype row) const;
     QString selectedTextBetween(Position from, Position to) const;
     QTextLayout &layoutOf(qsizetype row) const;
+    Laid &laidOf(qsizetype row) const;
+    int textLeft() const;
     void dropLayouts() const;
     void moveCursor(Position to, bool select);
     void ensureCursorVisible();
@@ -131,6 +148,8 @@ private:
     // the view scrolls sideways.
     mutable std::vector<Laid> m_laid;
     mutable qreal m_widest = 0;
+    // The gutter's width when last drawn, in the scroll bars' range.
+    int m_gutterShown = 0;
 };
 
 } // namespace platform

@@ -31,11 +31,14 @@ private Q_SLOTS:
     void unicodeLines();
     void randomFilesWithUnicode();
     void windows1251ProseUnchanged();
+    void lineNumbers_data();
+    void lineNumbers();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
     QStringList plain(const QString &file, const QString &phrase) const;
-    QStringList fast(const QString &file, const QString &phrase, bool unicode = false) const;
+    QStringList fast(const QString &file, const QString &phrase, bool unicode = false,
+                     QList<qint64> *numbers = nullptr) const;
     void compareBoth(const QByteArray &content, const QStringList &phrases);
     void compareWithUnicode(const QByteArray &content, const QStringList &phrases);
 };
@@ -78,14 +81,20 @@ QStringList tst_Matcher::plain(const QString &file, const QString &phrase) const
     return out;
 }
 
-QStringList tst_Matcher::fast(const QString &file, const QString &phrase, bool unicode) const
+QStringList tst_Matcher::fast(const QString &file, const QString &phrase, bool unicode, QList<qint64> *numbers) const
 {
     PhraseMatcher m(phrase.toLower(), unicode);
     QStringList out;
-    m.matchFile(file.toUtf8(), [&](const QString &line) {
-        out.append(line);
-        return true;
-    });
+    m.matchFile(
+        file.toUtf8(),
+        [&](QByteArrayView line, PhraseMatcher::Encoding encoding, qint64 number) {
+            out.append(encoding == PhraseMatcher::Encoding::Utf8 ? QString::fromUtf8(line)
+                                                                 : platform::ansi::decode(line));
+            if (numbers)
+                numbers->append(number);
+            return true;
+        },
+        PhraseMatcher::BlockHook());
     return out;
 }
 
@@ -321,8 +330,9 @@ QByteArray utf16(const QString &s, bool bigEndian)
 
 // The rule written plainly: the whole file as the library reads it (each
 // block cut at its first zero byte, no cut for UTF-16), lines split, each
-// line classified and tested on its own.
-QStringList referenceLines(const QByteArray &content, const QString &phrase)
+// line classified and tested on its own; with numbers, each found line's
+// number among the lines split.
+QStringList referenceLines(const QByteArray &content, const QString &phrase, QList<qint64> *numbers = nullptr)
 {
     const QString lowered = phrase.toLower();
     const QString folded = lowered.toCaseFolded();
@@ -330,14 +340,19 @@ QStringList referenceLines(const QByteArray &content, const QString &phrase)
     // which fold to ASCII, are not looked for.
     const bool asciiPhrase = std::all_of(folded.begin(), folded.end(), [](QChar c) { return c.unicode() < 0x80; });
     QStringList out;
+    qint64 number = 0;
     auto test = [&](const QString &text, bool unicode) {
+        ++number;
         QString seen = text;
         if (unicode && asciiPhrase)
             for (QChar &c : seen)
                 if (c.unicode() >= 0x80)
                     c = QChar(QChar::ReplacementCharacter);
-        if (unicode ? seen.toCaseFolded().contains(folded) : text.toLower().contains(lowered))
-            out.append(text);
+        if (!(unicode ? seen.toCaseFolded().contains(folded) : text.toLower().contains(lowered)))
+            return;
+        out.append(text);
+        if (numbers)
+            numbers->append(number);
     };
     if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF")) {
         QStringDecoder d(content.startsWith("\xFE") ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
@@ -389,11 +404,13 @@ void tst_Matcher::compareWithUnicode(const QByteArray &content, const QStringLis
     const QString file = fx->path(QStringLiteral("probe.txt"));
     QVERIFY(writeBytes(file, content));
     for (const QString &phrase : phrases) {
-        const QStringList want = referenceLines(content, phrase);
-        const QStringList got = fast(file, phrase, true);
+        QList<qint64> wantNumbers, gotNumbers;
+        const QStringList want = referenceLines(content, phrase, &wantNumbers);
+        const QStringList got = fast(file, phrase, true, &gotNumbers);
         if (got != want)
             qWarning() << "phrase" << phrase << "want" << want << "got" << got;
         QCOMPARE(got, want);
+        QCOMPARE(gotNumbers, wantNumbers);
     }
 }
 
@@ -470,8 +487,10 @@ void tst_Matcher::unicodeLines()
     QFETCH(QStringList, lines);
     const QString file = fx->path(QStringLiteral("unicode.txt"));
     QVERIFY(writeBytes(file, content));
-    QCOMPARE(fast(file, phrase, true), lines);
-    QCOMPARE(referenceLines(content, phrase), lines);
+    QList<qint64> numbers, wantNumbers;
+    QCOMPARE(fast(file, phrase, true, &numbers), lines);
+    QCOMPARE(referenceLines(content, phrase, &wantNumbers), lines);
+    QCOMPARE(numbers, wantNumbers);
 }
 
 void tst_Matcher::randomFilesWithUnicode()
@@ -540,6 +559,72 @@ void tst_Matcher::windows1251ProseUnchanged()
     QVERIFY(writeBytes(file, content));
     for (const QString &phrase : phrases)
         QCOMPARE(fast(file, phrase, true), plain(file, phrase));
+}
+
+// Line numbers as the lines are split, whether counting begins with the
+// first block or only at a hit blocks later (the blocks before read again),
+// with line ends at and across block edges.
+void tst_Matcher::lineNumbers_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("unicode");
+    QTest::addColumn<QList<qint64>>("numbers");
+    const QByteArray x = filler(Block - 5);
+    QTest::newRow("CR LF, LF and CR") << QByteArray("one hit\r\nnothing\nHIT two\rthree hit\r\nlast\r\n") << false
+                                      << QList<qint64>{1, 3, 4};
+    QTest::newRow("CR LF across the edge, counting on") << "hit\n" + x + "\r\nhit\n" << false << QList<qint64>{1, 3};
+    QTest::newRow("CR LF across the edge, first hit after") << filler(Block - 1) + "\r\nhit\n"
+                                                            << false << QList<qint64>{2};
+    QTest::newRow("lone CR at the edge, counting on") << "hit\n" + x + "\rx\rhit\n" << false << QList<qint64>{1, 4};
+    QTest::newRow("lone CR at the edge, first hit after") << filler(Block - 1) + "\rx\rhit\n"
+                                                          << false << QList<qint64>{3};
+    QTest::newRow("LF at the edge") << filler(Block - 1) + "\nhit\n" << false << QList<qint64>{2};
+    QTest::newRow("line and phrase across the edge") << "a\nb\n" + filler(Block - 6) + "hitzz\nhit\n"
+                                                     << false << QList<qint64>{3, 4};
+    QByteArray threeBlocks;
+    for (qsizetype i = 0; i < Block; ++i)
+        threeBlocks += "ab\n";
+    QTest::newRow("first hit in the fourth block") << threeBlocks + "hit\n" << false << QList<qint64>{Block + 1};
+    QByteArray often;
+    QList<qint64> everyThousand;
+    for (qint64 n = 1; often.size() < 4 * Block; ++n) {
+        often += n % 1000 == 0 ? "hit\r\n" : "ab\r\n";
+        if (n % 1000 == 0)
+            everyThousand.append(n);
+    }
+    QTest::newRow("hits in every block") << often << false << everyThousand;
+    QTest::newRow("last line without an end, blocks on") << threeBlocks + "x\rhit" << false << QList<qint64>{Block + 2};
+    QTest::newRow("last line over two blocks")
+        << "hit\n" + threeBlocks.first(Block) + filler(Block) + "hit" << false << QList<qint64>{1, Block / 3 + 2};
+    QTest::newRow("last line over two blocks, the only hit")
+        << threeBlocks.first(Block) + "c\n" + filler(Block) + "hit" << false << QList<qint64>{Block / 3 + 2};
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFone\r\n") + utf8(QStringLiteral("Таблица два\n")) << true
+                                << QList<qint64>{2};
+    QTest::newRow("UTF-8 line across the edge")
+        << "a\n" + filler(Block - 6) + utf8(QStringLiteral("ТАБЛИЦА\n")) << true << QList<qint64>{2};
+    QTest::newRow("UTF-16 LE, CR LF") << utf16(QStringLiteral("first\r\nТаблица\r\nthird таблица"), false) << true
+                                      << QList<qint64>{2, 3};
+    QTest::newRow("UTF-16 BE, a lone CR ends no line")
+        << utf16(QStringLiteral("a\rb\nтаблица\n"), true) << true << QList<qint64>{2};
+    QTest::newRow("UTF-16 over blocks") << utf16(
+        QString(QStringLiteral("x\n")).repeated(Block / 2) + QStringLiteral("таблица"), false)
+                                        << true << QList<qint64>{Block / 2 + 1};
+}
+
+void tst_Matcher::lineNumbers()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, unicode);
+    QFETCH(QList<qint64>, numbers);
+    const QString file = fx->path(QStringLiteral("numbered.txt"));
+    QVERIFY(writeBytes(file, content));
+    const QString phrase = unicode ? QStringLiteral("таблица") : QStringLiteral("hit");
+    QList<qint64> got;
+    fast(file, phrase, unicode, &got);
+    QCOMPARE(got, numbers);
+    QList<qint64> reference;
+    referenceLines(content, phrase, &reference);
+    QCOMPARE(reference, numbers);
 }
 
 QTEST_MAIN(tst_Matcher)

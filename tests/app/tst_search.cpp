@@ -3,6 +3,7 @@
 #include "modalwatcher.h"
 #include "openfds.h"
 #include "platform/os/ansi.h"
+#include "platform/os/blockreader.h"
 #include "platform/os/nativename.h"
 #include "platform/widgets/fixedrowdelegate.h"
 #include "testsupport.h"
@@ -119,6 +120,9 @@ private Q_SLOTS:
     void stopInsideBigFile();
     void answersDuringMillionLines();
     void keptLinesMeasuredWithoutDecoding();
+    void lineNumbersOfFoundLines();
+    void marksByTheSearchCaseRule_data();
+    void marksByTheSearchCaseRule();
     void listShowsRowsDuringSearch_data();
     void listShowsRowsDuringSearch();
     void inaccessibleStartFolder();
@@ -1265,6 +1269,85 @@ void tst_Search::countsUnreadableFile()
     QCOMPARE(form.Counts.Unreadable, 1);
     QCOMPARE(form.Counts.Found, 1);
     QVERIFY(form.StatusCounts->text().contains(QStringLiteral("не прочитано: 1 файл ·")));
+}
+
+// Each found line keeps its number in its file, read in runs or alone: line
+// ends of every kind, a first hit blocks into the file, a UTF-16 file. The
+// panel shows them beside the lines and copies the lines alone.
+void tst_Search::lineNumbersOfFoundLines()
+{
+    const QString dir = root() + "numbered/";
+    put(dir + "endings.txt", "one Word\r\nnothing\nWORD two\rthree word\r\nlast\r\n");
+    const qint64 late = platform::TextBlockSize + 5;
+    put(dir + "late.txt", QByteArray("ab\n").repeated(late) + "a word\rword\n");
+    put(dir + "wide.txt", utf16Marked(QStringLiteral("x\r\nслово WORD\r\n\r\nword"), false));
+    const QStringList want = {"endings.txt:1",
+                              "endings.txt:3",
+                              "endings.txt:4",
+                              QStringLiteral("late.txt:%1").arg(late + 1),
+                              QStringLiteral("late.txt:%1").arg(late + 2),
+                              "wide.txt:2",
+                              "wide.txt:4"};
+    for (const bool inRuns : {true, false}) {
+        TForm1 form;
+        form.ReadFilesInRuns = inRuns;
+        search(form, dir, "*", "word");
+        QCOMPARE(form.StatusBar1->text(), Done);
+        QStringList got;
+        for (const TFileInfo &f : std::as_const(form.FoundFiles))
+            for (qsizetype i = f.First; i < f.First + f.Count; ++i)
+                got.append(QFileInfo(f.F).fileName() + u':' + QString::number(f.Lines->lineNumber(i)));
+        got.sort();
+        QCOMPARE(got, want);
+        // Names and blank lines have none.
+        const int endings = int(names(form).indexOf(dir + "endings.txt"));
+        const TFileInfo &f = form.FoundFiles.at(endings);
+        QCOMPARE(f.Lines->lineNumber(f.First - 1), 0);
+        QCOMPARE(f.Lines->lineNumber(f.First + 3), 0);
+        form.ListBox1->setCurrentRow(endings);
+        QVERIFY(form.Memo1->gutterWidth() > 0);
+        form.Memo1->selectAll();
+        QCOMPARE(form.Memo1->selectedText(), QStringLiteral("one Word\nWORD two\nthree word"));
+    }
+}
+
+void tst_Search::marksByTheSearchCaseRule_data()
+{
+    using Marks = QList<std::pair<qsizetype, qsizetype>>;
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<Marks>("marks");
+    QTest::newRow("Windows-1251, Cyrillic")
+        << QStringLiteral("Таблица") << false << QStringLiteral("ТАБЛИЦА и таблица, ТаБлИцА")
+        << Marks{{0, 7}, {10, 7}, {19, 7}};
+    QTest::newRow("UTF-8, Cyrillic, Ё folded")
+        << QStringLiteral("ёлка") << true << QStringLiteral("ЁЛКА 日本 ёлка елка") << Marks{{0, 4}, {8, 4}};
+    QTest::newRow("UTF-8 after a surrogate pair")
+        << QStringLiteral("word") << true << QStringLiteral("\U0001F600 WORD") << Marks{{3, 4}};
+    QTest::newRow("Latin, one after another")
+        << QStringLiteral("WORD") << false << QStringLiteral("Word, wordword; s") << Marks{{0, 4}, {6, 4}, {10, 4}};
+    QTest::newRow("none") << QStringLiteral("word") << false << QStringLiteral("w o r d") << Marks{};
+}
+
+void tst_Search::marksByTheSearchCaseRule()
+{
+    using Marks = QList<std::pair<qsizetype, qsizetype>>;
+    QFETCH(QString, phrase);
+    QFETCH(bool, utf8);
+    QFETCH(QString, line);
+    QFETCH(Marks, marks);
+    FoundLines lines;
+    lines.setPhrase(phrase.toLower());
+    lines.appendText(line);
+    if (utf8)
+        lines.appendUtf8(line.toUtf8(), 7);
+    else
+        lines.appendBytes(platform::ansi::encode(line), 7);
+    QCOMPARE(lines.line(1), line);
+    QCOMPARE(lines.marks(1, line), marks);
+    // A name is no line of a file.
+    QCOMPARE(lines.marks(0, line), Marks());
 }
 
 QTEST_MAIN(tst_Search)

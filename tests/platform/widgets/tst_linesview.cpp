@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QPalette>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,6 +57,25 @@ public:
 
 const QString Text = QStringLiteral("first line\nвторая строка\n\nlast");
 
+// Lines with numbers beside them, every "phrase" in them marked.
+class MarkedSource : public LinesView::Source
+{
+public:
+    const QStringList lines = {QStringLiteral("no number phrase"), QStringLiteral("a phrase here"),
+                               QStringLiteral("phrase")};
+    qsizetype lineCount() const override { return lines.size(); }
+    QString line(qsizetype index) const override { return lines.at(index); }
+    qint64 lineNumber(qsizetype index) const override { return QList<qint64>{0, 9, 1234}.at(index); }
+    QList<std::pair<qsizetype, qsizetype>> marks(qsizetype index, QStringView text) const override
+    {
+        QList<std::pair<qsizetype, qsizetype>> out;
+        if (index > 0)
+            for (qsizetype at = text.indexOf(u"phrase"); at >= 0; at = text.indexOf(u"phrase", at + 6))
+                out.append({at, 6});
+        return out;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(LinesView::Position)
@@ -76,6 +97,7 @@ private Q_SLOTS:
     void longLineNeverMadeWhole();
     void followsGrowthAtEnd();
     void tabLeaves();
+    void gutterAndMarks();
 
 private:
     static void show(LinesView &v)
@@ -342,6 +364,58 @@ void tst_LinesView::tabLeaves()
     v->setFocus();
     QTest::keyClick(v, Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(before->hasFocus());
+}
+
+// A row drawn: the gutter in the palette's alternate colour at the left, the
+// mark behind the phrase alone; the numbers are not in the text copied, and
+// the mouse finds places in the text past the gutter.
+void tst_LinesView::gutterAndMarks()
+{
+    MarkedSource source;
+    LinesView v;
+    QPalette pal = v.palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::AlternateBase, QColor(20, 200, 20));
+    v.setPalette(pal);
+    v.setSource(&source);
+    show(v);
+    const int gutter = v.gutterWidth();
+    QVERIFY(gutter > QFontMetrics(v.font()).horizontalAdvance(QStringLiteral("1234")));
+    const int h = v.rowHeight();
+    const int left = gutter + 4; // the view's margin
+    const QImage image = v.viewport()->grab().toImage();
+    auto rowY = [&](int row) { return 4 + row * h; };
+    QCOMPARE(image.pixelColor(1, rowY(1) + h / 2), QColor(20, 200, 20));
+    QCOMPARE(image.pixelColor(1, rowY(0) + h / 2), QColor(20, 200, 20));
+    const QFontMetrics fm(v.font());
+    auto markedIn = [&](int row, int from, int to) {
+        int n = 0;
+        for (int y = rowY(row); y < rowY(row) + h; ++y)
+            for (int x = from; x < to; ++x)
+                n += image.pixelColor(x, y) == LinesView::markColor();
+        return n;
+    };
+    const int phraseFrom = left + fm.horizontalAdvance(QStringLiteral("a "));
+    const int phraseTo = left + fm.horizontalAdvance(QStringLiteral("a phrase"));
+    // Most of the phrase's box shows the mark; nothing around it does.
+    QVERIFY(markedIn(1, phraseFrom + 1, phraseTo - 1) > (phraseTo - phraseFrom - 2) * h / 3);
+    QCOMPARE(markedIn(1, 0, phraseFrom - 1), 0);
+    QCOMPARE(markedIn(1, phraseTo + 1, image.width()), 0);
+    QCOMPARE(markedIn(0, 0, image.width()), 0);
+    QVERIFY(markedIn(2, left, left + fm.horizontalAdvance(QStringLiteral("phrase"))) > 0);
+
+    v.selectAll();
+    QCOMPARE(v.selectedText(), source.lines.join(u'\n'));
+    QGuiApplication::clipboard()->clear();
+    v.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), source.lines.join(u'\n'));
+    const int afterA = left + fm.horizontalAdvance(QStringLiteral("a")) + 1;
+    QCOMPARE(v.positionAt(QPoint(afterA, rowY(1) + h / 2)), (Pos{1, 1}));
+    QCOMPARE(v.positionAt(QPoint(1, rowY(1) + h / 2)), (Pos{1, 0}));
+
+    // Without numbers on screen, no gutter.
+    v.setPlainText(Text);
+    QCOMPARE(v.gutterWidth(), 0);
 }
 
 QTEST_MAIN(tst_LinesView)
