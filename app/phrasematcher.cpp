@@ -60,34 +60,61 @@ qsizetype lastBreak(const uchar *c, qsizetype from, qsizetype to)
     return nl < from ? -1 : nl;
 }
 
+// LF bytes in [p, p + n).
+qint64 countLineFeeds(const uchar *p, qsizetype n)
+{
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    qint64 count = 0;
+    qsizetype i = 0;
+    while (n - i >= 64) {
+        // Each byte counter takes at most 4 a round: added up before it wraps.
+        const qsizetype rounds = std::min<qsizetype>((n - i) / 64, 63);
+        __m128i bytes = zero;
+        for (qsizetype r = 0; r < rounds; ++r, i += 64) {
+            const auto *v = reinterpret_cast<const __m128i *>(p + i);
+            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(_mm_loadu_si128(v), lf));
+            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(_mm_loadu_si128(v + 1), lf));
+            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(_mm_loadu_si128(v + 2), lf));
+            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(_mm_loadu_si128(v + 3), lf));
+        }
+        const __m128i sums = _mm_sad_epu8(bytes, zero);
+        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    }
+    for (; i < n; ++i)
+        count += p[i] == '\n';
+    return count;
+}
+
 // Line ends in [p, p + n) as the scan splits lines: LF, CR LF and a lone CR
 // each end one; a CR at the very end counts, its LF (if the next bytes begin
 // with one) being left to the caller.
 qint64 countBreaks(const uchar *p, qsizetype n)
 {
-    qint64 count = 0;
-    qsizetype i = 0;
+    if (n <= 0)
+        return 0;
+    // Most text has no CR at all.
+    if (!std::memchr(p, '\r', size_t(n)))
+        return countLineFeeds(p, n);
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i zero = _mm_setzero_si128();
-    // Byte counters, added up before any of them can wrap.
-    __m128i bytes = zero;
-    __m128i sums = zero;
-    int rounds = 0;
-    for (; i + 17 <= n; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
-        const __m128i ends =
-            _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_andnot_si128(_mm_cmpeq_epi8(y, lf), _mm_cmpeq_epi8(x, cr)));
-        bytes = _mm_sub_epi8(bytes, ends);
-        if (++rounds == 255) {
-            sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, zero));
-            bytes = zero;
-            rounds = 0;
+    qint64 count = 0;
+    qsizetype i = 0;
+    // A byte ends a line when it is an LF, or a CR the next byte is no LF of.
+    while (n - i >= 17) {
+        const qsizetype rounds = std::min<qsizetype>((n - i - 1) / 16, 255);
+        __m128i bytes = zero;
+        for (qsizetype r = 0; r < rounds; ++r, i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+            const __m128i ends =
+                _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_andnot_si128(_mm_cmpeq_epi8(y, lf), _mm_cmpeq_epi8(x, cr)));
+            bytes = _mm_sub_epi8(bytes, ends);
         }
+        const __m128i sums = _mm_sad_epu8(bytes, zero);
+        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     }
-    sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, zero));
-    count = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     for (; i < n; ++i)
         count += p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'));
     return count;

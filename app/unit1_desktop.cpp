@@ -239,8 +239,8 @@ bool TForm1::LineAt(qsizetype row, QString &file, qint64 &line) const
     if (index >= it->First + it->Count)
         return false; // the blank row after a file
     file = it->F;
-    // The lines keep no line numbers of their own: the file opens at its top.
-    line = 1;
+    // On the name row the file opens at its top.
+    line = index >= it->First ? std::max<qint64>(1, m_lines->lineNumber(index)) : 1;
     return true;
 }
 

@@ -287,6 +287,9 @@ void tst_Desktop::editorAtClickedLine()
     QVERIFY(form.LineAt(1, file, line));
     QCOMPARE(file, names.at(0));
     QCOMPARE(line, 1);
+    // The second hit is the file's third line.
+    QVERIFY(form.LineAt(2, file, line));
+    QCOMPARE(line, 3);
     QVERIFY(!form.LineAt(3, file, line));
     QVERIFY(form.LineAt(5, file, line));
     QCOMPARE(file, names.at(1));
