@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -81,9 +82,20 @@ qint64 countLineFeeds(const uchar *p, qsizetype n)
         const __m128i sums = _mm_sad_epu8(bytes, zero);
         count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     }
-    for (; i < n; ++i)
-        count += p[i] == '\n';
-    return count;
+    for (; n - i >= 16; i += 16)
+        count += std::popcount(
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), lf))));
+    if (i == n)
+        return count;
+    if (n < 16) {
+        for (; i < n; ++i)
+            count += p[i] == '\n';
+        return count;
+    }
+    // The last 16 bytes, those counted already shifted out.
+    const unsigned last =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 16)), lf)));
+    return count + std::popcount(last >> (16 - (n - i)));
 }
 
 // Line ends in [p, p + n) as the scan splits lines: LF, CR LF and a lone CR
