@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace {
 
@@ -61,11 +62,14 @@ qsizetype lastBreak(const uchar *c, qsizetype from, qsizetype to)
     return nl < from ? -1 : nl;
 }
 
-// LF bytes in [p, p + n).
-qint64 countLineFeeds(const uchar *p, qsizetype n)
+// LF bytes in [p, p + n), or -1 when a CR is among them: one pass serves
+// both, since most text has no CR at all.
+qint64 lineFeedsWithoutCr(const uchar *p, qsizetype n)
 {
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
     const __m128i zero = _mm_setzero_si128();
+    __m128i crs = zero;
     qint64 count = 0;
     qsizetype i = 0;
     while (n - i >= 64) {
@@ -74,28 +78,75 @@ qint64 countLineFeeds(const uchar *p, qsizetype n)
         __m128i bytes = zero;
         for (qsizetype r = 0; r < rounds; ++r, i += 64) {
             const auto *v = reinterpret_cast<const __m128i *>(p + i);
-            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(_mm_loadu_si128(v), lf));
-            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(_mm_loadu_si128(v + 1), lf));
-            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(_mm_loadu_si128(v + 2), lf));
-            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(_mm_loadu_si128(v + 3), lf));
+            const __m128i a = _mm_loadu_si128(v), b = _mm_loadu_si128(v + 1);
+            const __m128i c = _mm_loadu_si128(v + 2), d = _mm_loadu_si128(v + 3);
+            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(a, lf));
+            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(b, lf));
+            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(c, lf));
+            bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(d, lf));
+            crs = _mm_or_si128(crs, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, cr), _mm_cmpeq_epi8(b, cr)),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(c, cr), _mm_cmpeq_epi8(d, cr))));
         }
         const __m128i sums = _mm_sad_epu8(bytes, zero);
         count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     }
-    for (; n - i >= 16; i += 16)
-        count += std::popcount(
-            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), lf))));
+    if (_mm_movemask_epi8(crs))
+        return -1;
+    for (; n - i >= 16; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr)))
+            return -1;
+        count += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf))));
+    }
     if (i == n)
         return count;
     if (n < 16) {
-        for (; i < n; ++i)
+        for (; i < n; ++i) {
+            if (p[i] == '\r')
+                return -1;
             count += p[i] == '\n';
+        }
         return count;
     }
     // The last 16 bytes, those counted already shifted out.
-    const unsigned last =
-        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 16)), lf)));
-    return count + std::popcount(last >> (16 - (n - i)));
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 16));
+    const int shift = int(16 - (n - i));
+    if (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr))) >> shift)
+        return -1;
+    return count + std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf))) >> shift);
+}
+
+__attribute__((target("avx2"))) qint64 lineFeedsWithoutCrAvx2(const uchar *p, qsizetype n)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i crs = zero;
+    qint64 count = 0;
+    qsizetype i = 0;
+    while (n - i >= 128) {
+        const qsizetype rounds = std::min<qsizetype>((n - i) / 128, 63);
+        __m256i bytes = zero;
+        for (qsizetype r = 0; r < rounds; ++r, i += 128) {
+            const auto *v = reinterpret_cast<const __m256i *>(p + i);
+            const __m256i a = _mm256_loadu_si256(v), b = _mm256_loadu_si256(v + 1);
+            const __m256i c = _mm256_loadu_si256(v + 2), d = _mm256_loadu_si256(v + 3);
+            bytes = _mm256_sub_epi8(bytes, _mm256_cmpeq_epi8(a, lf));
+            bytes = _mm256_sub_epi8(bytes, _mm256_cmpeq_epi8(b, lf));
+            bytes = _mm256_sub_epi8(bytes, _mm256_cmpeq_epi8(c, lf));
+            bytes = _mm256_sub_epi8(bytes, _mm256_cmpeq_epi8(d, lf));
+            crs = _mm256_or_si256(crs,
+                                  _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(b, cr)),
+                                                  _mm256_or_si256(_mm256_cmpeq_epi8(c, cr), _mm256_cmpeq_epi8(d, cr))));
+        }
+        const __m256i sums = _mm256_sad_epu8(bytes, zero);
+        count += _mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) + _mm256_extract_epi64(sums, 2)
+                 + _mm256_extract_epi64(sums, 3);
+    }
+    if (!_mm256_testz_si256(crs, crs))
+        return -1;
+    const qint64 rest = lineFeedsWithoutCr(p + i, n - i);
+    return rest < 0 ? -1 : count + rest;
 }
 
 // Line ends in [p, p + n) as the scan splits lines: LF, CR LF and a lone CR
@@ -105,9 +156,10 @@ qint64 countBreaks(const uchar *p, qsizetype n)
 {
     if (n <= 0)
         return 0;
-    // Most text has no CR at all.
-    if (!std::memchr(p, '\r', size_t(n)))
-        return countLineFeeds(p, n);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const qint64 lineFeeds = avx2 ? lineFeedsWithoutCrAvx2(p, n) : lineFeedsWithoutCr(p, n);
+    if (lineFeeds >= 0)
+        return lineFeeds;
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i zero = _mm_setzero_si128();
