@@ -92,14 +92,6 @@ qint64 lineFeedsWithoutCr(const uchar *p, qsizetype n)
     }
     if (_mm_movemask_epi8(crs))
         return -1;
-    for (; n - i >= 16; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr)))
-            return -1;
-        count += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf))));
-    }
-    if (i == n)
-        return count;
     if (n < 16) {
         for (; i < n; ++i) {
             if (p[i] == '\r')
@@ -108,12 +100,28 @@ qint64 lineFeedsWithoutCr(const uchar *p, qsizetype n)
         }
         return count;
     }
-    // The last 16 bytes, those counted already shifted out.
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 16));
-    const int shift = int(16 - (n - i));
-    if (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr))) >> shift)
+    // At most three whole vectors and a last one, counted in byte lanes: no
+    // bit counting, which is a library call on processors without it.
+    __m128i rest = zero;
+    for (; n - i >= 16; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        crs = _mm_or_si128(crs, _mm_cmpeq_epi8(x, cr));
+        rest = _mm_sub_epi8(rest, _mm_cmpeq_epi8(x, lf));
+    }
+    if (i < n) {
+        // The last 16 bytes, those counted already masked out.
+        alignas(16) static constexpr unsigned char Keep[32] = {
+            0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Keep + (n - i)));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 16));
+        crs = _mm_or_si128(crs, _mm_and_si128(_mm_cmpeq_epi8(x, cr), keep));
+        rest = _mm_sub_epi8(rest, _mm_and_si128(_mm_cmpeq_epi8(x, lf), keep));
+    }
+    if (_mm_movemask_epi8(crs))
         return -1;
-    return count + std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf))) >> shift);
+    const __m128i sums = _mm_sad_epu8(rest, zero);
+    return count + _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
 
 __attribute__((target("avx2"))) qint64 lineFeedsWithoutCrAvx2(const uchar *p, qsizetype n)
