@@ -92,12 +92,15 @@ bool NStringList::LoadTextFile(TStringList &sl, const QString &f, TTextFormat &f
     platform::BlockReader reader;
     if (!reader.open(f))
         return false;
-    // The whole file, zero bytes and all: UTF-16 is full of them.
+    // The whole file, zero bytes and all: UTF-16 is full of them; beside
+    // it the text as 8-bit text keeps it, cut at zero bytes.
     QByteArray all;
+    QByteArray kept;
     platform::BlockReader::Block block;
     bool zero = false;
     while (reader.next(block)) {
         all.append(block.kept.data(), qsizetype(block.got));
+        kept.append(block.kept);
         zero = zero || block.kept.size() < block.got;
     }
     reader.close();
@@ -106,8 +109,10 @@ bool NStringList::LoadTextFile(TStringList &sl, const QString &f, TTextFormat &f
         format.kind = mark == uc::Mark::Utf16LE ? TTextFormat::Utf16LE : TTextFormat::Utf16BE;
     else if (!zero && (mark == uc::Mark::Utf8 || uc::isMultiByteUtf8(all)))
         format.kind = TTextFormat::Utf8;
-    if (format.kind == TTextFormat::Ansi)
-        return LoadFromFile(sl, f);
+    if (format.kind == TTextFormat::Ansi) {
+        SplitLines(kept, sl);
+        return true;
+    }
     format.mark = mark != uc::Mark::None;
     const QStringConverter::Encoding encoding = format.kind == TTextFormat::Utf8      ? QStringConverter::Utf8
                                                 : format.kind == TTextFormat::Utf16LE ? QStringConverter::Utf16LE

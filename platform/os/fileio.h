@@ -88,6 +88,7 @@ public:
     void discard();
 
 private:
+    OpenStatus beginSave(unsigned newFileMode);
     int m_folderFd = -1;
     int m_lockFd = -1;
     int m_fd = -1;

@@ -392,6 +392,12 @@ OpenStatus FileWriter::open(const QString &name, unsigned newFileMode)
         return OpenStatus::Failed;
     }
 
+    return beginSave(newFileMode);
+}
+
+// The target's descriptor, if there is one, is open as m_lockFd in m_folderFd.
+OpenStatus FileWriter::beginSave(unsigned newFileMode)
+{
     m_hadTarget = m_lockFd >= 0 && !m_created;
     if (m_lockFd >= 0) {
         struct stat st;
@@ -451,36 +457,7 @@ OpenStatus FileWriter::openIn(int folderFd, const QByteArray &name, unsigned new
         discard();
         return OpenStatus::Failed;
     }
-    m_hadTarget = m_lockFd >= 0;
-    if (m_hadTarget) {
-        struct stat st;
-        struct stat named;
-        if (::fstat(m_lockFd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
-            discard();
-            return OpenStatus::Failed;
-        }
-        if (!lockNonBlocking(m_lockFd, LOCK_EX) && errno == EWOULDBLOCK) {
-            discard();
-            return OpenStatus::Locked;
-        }
-        if (::fstatat(m_folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(st, named)) {
-            discard();
-            return OpenStatus::Locked;
-        }
-        m_mode = st.st_mode & 07777;
-        m_uid = st.st_uid;
-        m_gid = st.st_gid;
-    } else {
-        m_mode = newFileMode & 07777 & ~currentUmask();
-    }
-
-    m_fd = createTemporary(m_folderFd, name, m_temp);
-    if (m_fd < 0) {
-        discard();
-        return OpenStatus::Failed;
-    }
-    lockNonBlocking(m_fd, LOCK_EX);
-    return OpenStatus::Ok;
+    return beginSave(newFileMode);
 }
 
 bool FileWriter::write(const char *data, qint64 size)
