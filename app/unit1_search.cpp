@@ -74,8 +74,11 @@ void TForm1::Button2Click()
         std::optional<platform::FileBatch> batch;
         if (ReadFilesInRuns) {
             batch.emplace();
-            if (batch->isAvailable())
+            if (batch->isAvailable()) {
                 Batch = &*batch;
+                // A run waiting for a cold disk keeps the window answering.
+                batch->setWhileWaiting([this] { PumpMessages(); });
+            }
         }
         SystemFile(SearchDir);
         Batch = nullptr;
@@ -225,7 +228,7 @@ void TForm1::SearchFolder(const QString &Dir, platform::TreeWalk &Walk)
     if (going)
         searchRun();
     // What is done with is closed before the walk moves on: it may stop in a
-    // notice, and a writer waiting for one of these files must not wait on it.
+    // notice for long.
     if (Batch)
         Batch->clear();
 }
@@ -365,7 +368,8 @@ void TForm1::FlushFinalResults()
 bool TForm1::PumpMessages()
 {
     if (platform::steadyClockPassed(NextPumpTime)) {
-        // Files done with are closed before handlers run: their locks end.
+        // Files done with are closed before handlers run: one may wait in a
+        // dialog for long.
         if (Batch)
             Batch->flush();
         FlushResults();

@@ -39,7 +39,7 @@ public:
     bool open(const QString &name);
     // For a name in the file system's bytes just listed as a regular file.
     bool openListed(const QByteArray &nativeName);
-    // Takes over a file opened and locked as openListed() does. When
+    // Takes over a file opened as openListed() does. When
     // firstGot is not negative, its first block was read into firstBlock
     // (valid until that block has been given out); a block shorter than
     // TextBlockSize must be the whole file. False, with the file closed, when

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <linux/openat2.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -28,6 +30,9 @@ constexpr quint64 IndexBits = 0xFFFFFFFFull;
 // Room for a run's opens and the closes of the run before.
 constexpr unsigned RingEntries = 4 * FileBatch::Capacity;
 
+// How long a wait for the disk lasts before the window is served.
+constexpr std::chrono::nanoseconds WaitSlice = std::chrono::milliseconds(5);
+
 } // namespace
 
 struct FileBatch::Impl
@@ -41,9 +46,22 @@ struct FileBatch::Impl
     std::unique_ptr<char[]> blocks;
     std::array<File, Capacity> files{};
     std::array<char, Capacity> probes{};
-    std::array<qint64, Capacity> beyond{}; // what a read just past a short first block gave
+    // Where each file's first block stands.
+    enum State : quint8 {
+        Settled, // left to the ordinary way, or nothing to read
+        Reading, // to be read without waiting
+        Short,   // part of a block read, perhaps the whole file
+        Blocked, // the read would have waited
+        Waiting, // a regular file to be read, waiting for the disk
+        Whole,   // a whole block, or the whole file
+        Empty,   // nothing to read, if it is a regular file
+    };
+    std::array<State, Capacity> state{};
+    std::array<bool, Capacity> waited{};
     int count = 0;
     unsigned queued = 0; // entries prepared and not yet submitted
+    bool loading = false;
+    std::function<void()> whileWaiting;
 
     bool working() const { return made && !broken; }
     char *blockOf(int i) { return blocks.get() + qsizetype(i) * TextBlockSize; }
@@ -85,9 +103,15 @@ struct FileBatch::Impl
             return false;
         while (expected > 0) {
             io_uring_cqe *c = nullptr;
-            const int r = io_uring_wait_cqe(&ring, &c);
+            // The window is served while the disk is waited for.
+            __kernel_timespec pause{0, WaitSlice.count()};
+            const int r = io_uring_wait_cqe_timeout(&ring, &c, whileWaiting ? &pause : nullptr);
             if (r == -EINTR)
                 continue;
+            if (r == -ETIME) {
+                whileWaiting();
+                continue;
+            }
             if (r < 0 || !c) {
                 broken = true;
                 return false;
@@ -102,6 +126,77 @@ struct FileBatch::Impl
             }
         }
         dropCompletions();
+        return true;
+    }
+
+    // Reads on the files in the state wanted, into what is left of their
+    // blocks; without waiting, a read that would wait stops short or fails.
+    bool readBlocks(State wanted, bool noWait)
+    {
+        int reads = 0;
+        for (int i = 0; i < count; ++i) {
+            File &f = files[size_t(i)];
+            if (state[size_t(i)] != wanted)
+                continue;
+            io_uring_sqe *e = entry();
+            if (!e) {
+                state[size_t(i)] = Settled;
+                continue;
+            }
+            io_uring_prep_read(e, f.fd, blockOf(i) + f.got, unsigned(TextBlockSize - f.got), quint64(-1));
+            if (noWait)
+                e->rw_flags = RWF_NOWAIT;
+            io_uring_sqe_set_data64(e, ReadTag | quint64(i));
+            ++reads;
+        }
+        return complete(reads, ReadTag, [this](std::size_t i, int res) {
+            File &f = files[i];
+            if (res == -EAGAIN) {
+                state[i] = Blocked;
+            } else if (res < 0) {
+                state[i] = Settled;
+            } else {
+                f.got += res;
+                // A read that gives nothing is at the end; of a regular file
+                // only: a FIFO without a writer gives nothing as well.
+                state[i] = f.got == TextBlockSize ? Whole : res > 0 ? Short : f.got > 0 ? Whole : Empty;
+            }
+        });
+    }
+
+    // A short read may have stopped where the cached pages end: only a read
+    // just past it that finds nothing shows the file ends there. A file
+    // that did not end is read on waiting, once, if it is a regular file:
+    // a FIFO or a device would wait for ever.
+    bool probeEnds()
+    {
+        int sent = 0;
+        for (int i = 0; i < count; ++i) {
+            if (state[size_t(i)] != Short)
+                continue;
+            io_uring_sqe *e = entry();
+            if (!e) {
+                state[size_t(i)] = Settled;
+                continue;
+            }
+            io_uring_prep_read(e, files[size_t(i)].fd, &probes[size_t(i)], 1, quint64(files[size_t(i)].got));
+            e->rw_flags = RWF_NOWAIT;
+            io_uring_sqe_set_data64(e, EndTag | quint64(i));
+            ++sent;
+        }
+        if (!complete(sent, EndTag, [this](std::size_t i, int res) { state[i] = res == 0 ? Whole : Blocked; }))
+            return false;
+        for (int i = 0; i < count; ++i) {
+            State &st = state[size_t(i)];
+            if (st != Blocked && st != Empty)
+                continue;
+            struct stat info;
+            const bool regular = ::fstat(files[size_t(i)].fd, &info) == 0 && S_ISREG(info.st_mode);
+            if (st == Empty)
+                st = regular ? Whole : Settled;
+            else
+                st = regular && !std::exchange(waited[size_t(i)], true) ? Waiting : Settled;
+        }
         return true;
     }
 
@@ -153,7 +248,6 @@ FileBatch::FileBatch()
     d->made = true;
     d->skipCloseCompletions = (p.features & IORING_FEAT_CQE_SKIP) != 0;
     d->how.flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    d->how.resolve = RESOLVE_CACHED;
     d->blocks = std::make_unique_for_overwrite<char[]>(size_t(Capacity * TextBlockSize));
 }
 
@@ -180,18 +274,25 @@ void FileBatch::load(int folder, std::span<const char *const> names)
     d->closeUntaken();
     if (!isAvailable())
         return;
+    d->loading = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{d->loading};
     const int wanted = int(std::min<size_t>(names.size(), Capacity));
     for (int i = 0; i < wanted; ++i) {
         io_uring_sqe *e = d->entry();
         if (!e)
             break;
-        // As FileReader::openListed (links followed, no controlling
-        // terminal, never waiting on a FIFO), and only from what the kernel
-        // has cached: a name that needs the disk is left to the ordinary open.
+        // As FileReader::openListed: links followed, no controlling terminal,
+        // never waiting on a FIFO. A name the kernel must look up on the disk
+        // goes to its workers, so a cold run's lookups overlap.
         io_uring_prep_openat2(e, folder, names[size_t(i)], &d->how);
         io_uring_sqe_set_data64(e, OpenTag | quint64(i));
         d->files[size_t(i)] = File();
         d->files[size_t(i)].got = -EINPROGRESS;
+        d->waited[size_t(i)] = false;
         d->count = i + 1;
     }
     // The closes queued since the last load go in with the opens.
@@ -200,55 +301,27 @@ void FileBatch::load(int folder, std::span<const char *const> names)
         return;
     }
 
-    int reads = 0;
     bool refused = d->count > 0;
     for (int i = 0; i < d->count; ++i) {
         File &f = d->files[size_t(i)];
         refused = refused && f.got == -EINVAL;
         f.fd = f.got >= 0 ? int(f.got) : -1;
-        f.got = NotRead;
-        if (f.fd < 0)
-            continue;
-        // Locked before anything is read. A file held by a writer goes the
-        // ordinary way, which waits for it; a file system without locks
-        // still allows plain reading.
-        if (flockRetrying(f.fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            d->closeLater(std::exchange(f.fd, -1));
-            continue;
-        }
-        io_uring_sqe *e = d->entry();
-        if (!e)
-            continue;
-        // Without waiting: a read that would wait (a FIFO, a block not in
-        // the page cache) is left to the ordinary read.
-        io_uring_prep_read(e, f.fd, d->blockOf(i), unsigned(TextBlockSize), quint64(-1));
-        e->rw_flags = RWF_NOWAIT;
-        io_uring_sqe_set_data64(e, ReadTag | quint64(i));
-        f.got = -EINPROGRESS;
-        ++reads;
+        f.got = 0;
+        d->state[size_t(i)] = f.fd >= 0 ? Impl::Reading : Impl::Settled;
     }
-    if (!d->complete(reads, ReadTag, [this](std::size_t i, int res) { d->files[i].got = res; })) {
-        d->abandon();
-        return;
-    }
+    // A kernel whose ring cannot open files refuses every name.
+    if (refused)
+        d->useful = false;
 
-    // A short read may have stopped where the cached pages end: only a read
-    // just past it that finds nothing shows the file ends there.
-    int probes = 0;
-    for (int i = 0; i < d->count; ++i) {
-        File &f = d->files[size_t(i)];
-        d->beyond[size_t(i)] = -EINPROGRESS;
-        if (f.fd < 0 || f.got < 0 || f.got >= TextBlockSize)
-            continue;
-        io_uring_sqe *e = d->entry();
-        if (!e)
-            continue;
-        io_uring_prep_read(e, f.fd, &d->probes[size_t(i)], 1, quint64(f.got));
-        e->rw_flags = RWF_NOWAIT;
-        io_uring_sqe_set_data64(e, EndTag | quint64(i));
-        ++probes;
+    // First without waiting: what the cache holds costs no more than a copy.
+    // What would wait, a block not cached yet or a FIFO, stops short.
+    if (!d->readBlocks(Impl::Reading, true)) {
+        d->abandon();
+        return;
     }
-    if (!d->complete(probes, EndTag, [this](std::size_t i, int res) { d->beyond[i] = res; })) {
+    // What stopped short and is a regular file is read on, waiting for the
+    // disk, all of the run's files at once.
+    if (!d->probeEnds() || !d->readBlocks(Impl::Waiting, false) || !d->probeEnds()) {
         d->abandon();
         return;
     }
@@ -256,9 +329,9 @@ void FileBatch::load(int folder, std::span<const char *const> names)
         File &f = d->files[size_t(i)];
         if (f.fd < 0)
             continue;
-        if (f.got == TextBlockSize || (f.got >= 0 && d->beyond[size_t(i)] == 0)) {
+        if (d->state[size_t(i)] == Impl::Whole) {
             f.block = d->blockOf(i);
-        } else if (f.got < 0) {
+        } else if (f.got == 0) {
             f.got = NotRead; // nothing consumed: the ordinary read starts at the start
         } else {
             // Part of the file was read and more may follow: blocks must fall
@@ -267,9 +340,6 @@ void FileBatch::load(int folder, std::span<const char *const> names)
             f.got = NotRead;
         }
     }
-    // A kernel that cannot open from its cache alone refuses every name.
-    if (refused)
-        d->useful = false;
 }
 
 FileBatch::File FileBatch::take(int i)
@@ -284,9 +354,16 @@ void FileBatch::closeLater(int fd)
     d->closeLater(fd);
 }
 
+void FileBatch::setWhileWaiting(std::function<void()> hook)
+{
+    d->whileWaiting = std::move(hook);
+}
+
 void FileBatch::flush()
 {
-    if (!d->working())
+    // Called from the window while a load waits: its completions are not
+    // to be dropped.
+    if (!d->working() || d->loading)
         return;
     d->submit();
     d->dropCompletions();
@@ -294,7 +371,7 @@ void FileBatch::flush()
 
 void FileBatch::clear()
 {
-    if (!d->working())
+    if (!d->working() || d->loading)
         return;
     d->closeUntaken();
     flush();

@@ -27,11 +27,11 @@ public:
 
     OpenStatus open(const QString &name);
     // As open(), for a name in the file system's own bytes that the caller
-    // has just seen listed as a regular file. What was opened is checked when
-    // a read first fills the buffer; a read that falls short before then is
-    // the file's end.
+    // has just seen listed as a regular file, and without the shared lock.
+    // What was opened is checked when a read first fills the buffer; a read
+    // that falls short before then is the file's end.
     OpenStatus openListed(const QByteArray &nativeName);
-    // Takes over a descriptor opened and locked as openListed() does, as if
+    // Takes over a descriptor opened as openListed() does, as if
     // a first read had been made that filled the buffer (firstFull) or not.
     // False, with the file closed, when a full first read shows it is no
     // regular file.
@@ -49,7 +49,7 @@ public:
     void close();
 
 private:
-    OpenStatus openChecked(const char *nativeName, bool checkNow);
+    OpenStatus openChecked(const char *nativeName, bool listed);
     bool checkRegular();
 
     int m_fd = -1;

@@ -268,7 +268,7 @@ OpenStatus FileReader::open(const QString &name)
     // Check the type before opening: a FIFO would block and a device never ends.
     if (n.isEmpty() || ::stat(n.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return OpenStatus::Missing;
-    return openChecked(n.constData(), true);
+    return openChecked(n.constData(), false);
 }
 
 OpenStatus FileReader::openListed(const QByteArray &nativeName)
@@ -276,22 +276,25 @@ OpenStatus FileReader::openListed(const QByteArray &nativeName)
     close();
     if (nativeName.isEmpty())
         return OpenStatus::Missing;
-    return openChecked(nativeName.constData(), false);
+    return openChecked(nativeName.constData(), true);
 }
 
-OpenStatus FileReader::openChecked(const char *n, bool checkNow)
+OpenStatus FileReader::openChecked(const char *n, bool listed)
 {
     int fd = openRetrying(n, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? OpenStatus::Missing : OpenStatus::Failed;
     m_fd = fd;
     // The name may have been swapped for something else since it was seen.
-    if (checkNow && !checkRegular()) {
+    if (!listed && !checkRegular()) {
         close();
         return OpenStatus::Missing;
     }
-    // File systems without flock support still allow plain reading.
-    if (!lockNonBlocking(fd, LOCK_SH) && errno == EWOULDBLOCK) {
+    // What a search lists is read without the shared lock: saves replace a
+    // file by renaming a finished one over it, so no reader sees one torn,
+    // and a reader's lock would only hold up a save. File systems without
+    // flock support still allow plain reading.
+    if (!listed && !lockNonBlocking(fd, LOCK_SH) && errno == EWOULDBLOCK) {
         close();
         return OpenStatus::Locked;
     }

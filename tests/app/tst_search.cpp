@@ -72,30 +72,31 @@ void walkOrder(const QByteArray &dir, QStringList &out)
         walkOrder(dir + '/' + s, out);
 }
 
-// Holds a file locked as another writer would: readers retry for a while,
-// which gives the walk its first pump at a known place.
-class LockedFile
+// The search handles the window's events next at its first hit, as it
+// starts, or on entering a folder: what a test's timer does then happens at a known place.
+void pumpAtFirstHit(TForm1 &form)
 {
-public:
-    explicit LockedFile(const QString &name)
-    {
-        put(name, "hit\n");
-        m_fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~LockedFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool ok() const { return m_fd >= 0; }
+    form.SearchStepProbe = [&form, first = true](TForm1::SearchStep step) mutable {
+        if (step == TForm1::SearchStep::Hit && std::exchange(first, false))
+            form.NextPumpTime = {};
+    };
+}
 
-private:
-    int m_fd = -1;
-};
+void pumpAtStart(TForm1 &form)
+{
+    form.SearchStepProbe = [&form, first = true](TForm1::SearchStep step) mutable {
+        if (step == TForm1::SearchStep::Flush && std::exchange(first, false))
+            form.NextPumpTime = {};
+    };
+}
+
+void pumpEntering(TForm1 &form, const QString &folder)
+{
+    form.EnterFolderProbe = [&form, folder](const QString &name) {
+        if (QDir::cleanPath(name) == QDir::cleanPath(folder))
+            form.NextPumpTime = {};
+    };
+}
 
 } // namespace
 
@@ -313,15 +314,11 @@ void tst_Search::sameFindingsInRunsOrAlone()
         TForm1 form;
         form.ReadFilesInRuns = inRuns;
         const int fdsBefore = openFds();
+        // Held locked by a writer all along: read all the same.
         const int writer = ::open(QFile::encodeName(root() + "held.txt").constData(), O_RDWR | O_CLOEXEC);
         QVERIFY(writer >= 0 && ::flock(writer, LOCK_EX) == 0);
-        // Let go while the search waits for it.
-        std::thread release([writer] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ::close(writer);
-        });
         search(form, tree->path(), "*", "hit");
-        release.join();
+        ::close(writer);
         QCOMPARE(form.StatusBar1->text(), Done);
         QCOMPARE(openFds(), fdsBefore);
         QStringList &out = results[inRuns ? 0 : 1];
@@ -369,12 +366,11 @@ void tst_Search::stopDuringSearch()
         for (int j = 0; j < 20; ++j)
             put(root() + QString("d%1/f%2.txt").arg(i).arg(j), "find me\r\n");
     put(root() + "top.txt", "find me\r\n");
-    // The retries on the locked file hold the walk in the start folder past
-    // its first pump: the sub-folders are never searched.
-    LockedFile locked(root() + "locked.txt");
-    QVERIFY(locked.ok());
     TForm1 form;
     form.show();
+    // The first hit, in the start folder, brings the next pump on: the
+    // sub-folders are never searched.
+    pumpAtFirstHit(form);
     bool pressed = false;
     QTimer::singleShot(0, &form, [&] {
         QCOMPARE(form.Button2->text(), QStringLiteral("Стоп"));
@@ -400,11 +396,11 @@ void tst_Search::closeDuringSearch()
 {
     for (int i = 0; i < 20; ++i)
         put(root() + QString("d%1/f.txt").arg(i), "find me\r\n");
-    LockedFile locked(root() + "locked.txt");
-    QVERIFY(locked.ok());
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Before the start folder's entries.
+    pumpAtStart(form);
     bool closed = false;
     QTimer::singleShot(0, &form, [&] { closed = form.close(); });
     search(form, root(), "*", "find");
@@ -776,10 +772,9 @@ void tst_Search::statusShowsFolderBeingWalked()
 {
     put(root() + "a.txt", "hit\n");
     put(root() + "sub/deeper/b.txt", "hit\n");
-    // Held in sub by the retries past the first pump.
-    LockedFile locked(root() + "sub/locked.txt");
-    QVERIFY(locked.ok());
     TForm1 form;
+    // The first pump comes on entering sub.
+    pumpEntering(form, root() + "sub");
     QString shown;
     QTimer::singleShot(0, &form, [&] { shown = form.StatusBar1->text(); });
     search(form, root(), "*", "hit");
@@ -874,12 +869,12 @@ void tst_Search::pseudoFileSystemsNotEntered()
 
 void tst_Search::folderRemovedDuringWalk()
 {
-    // The walk is held in a/inner by a locked file when a and everything
-    // under it goes away: returning to a folder that is gone is a failure.
+    // The walk pumps in a/inner when a and everything under it goes away:
+    // returning to a folder that is gone is a failure.
     put(root() + "a/inner/x/y.txt", "hit\n");
-    LockedFile locked(root() + "a/inner/locked.txt");
-    QVERIFY(locked.ok());
+    put(root() + "a/inner/z.txt", "hit\n");
     TForm1 form;
+    pumpEntering(form, root() + "a/inner");
     ModalWatcher answers;
     bool removed = false;
     const QString victim = root() + "a";

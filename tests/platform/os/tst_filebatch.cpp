@@ -24,8 +24,9 @@ private Q_SLOTS:
     void regularFilesPrepared();
     void othersLeftToTheOrdinaryWay_data();
     void othersLeftToTheOrdinaryWay();
-    void shortReadIsNotTheEnd();
-    void lockedUntilClosed();
+    void pagesNotCachedAreWaitedFor_data();
+    void pagesNotCachedAreWaitedFor();
+    void fileHeldByWriterIsRead();
     void untakenFilesClosed();
 
 private:
@@ -134,14 +135,14 @@ void tst_FileBatch::othersLeftToTheOrdinaryWay_data()
     QTest::newRow("folder") << QByteArray("folder");
     QTest::newRow("fifo") << QByteArray("fifo");
     QTest::newRow("link to a device") << QByteArray("device");
-    QTest::newRow("locked by a writer") << QByteArray("locked");
+    QTest::newRow("fifo with a writer") << QByteArray("fifo held");
 }
 
 // What the ordinary open and read treat in a way of their own comes out of
-// the batch the same: a missing name or a file a writer holds is not
-// prepared at all (the ordinary open finds it gone or waits for it); a
-// folder, a FIFO or a device, when prepared, reads nothing and fails or
-// ends as it would on its own. A link to a regular file beside it, when
+// the batch the same: a missing name is not prepared at all (the ordinary
+// open finds it gone); a folder, a FIFO or a device, when prepared, reads
+// nothing and fails or ends as it would on its own, and a FIFO a writer holds
+// open is never waited for. A link to a regular file beside it, when
 // prepared, is read whole.
 void tst_FileBatch::othersLeftToTheOrdinaryWay()
 {
@@ -153,10 +154,10 @@ void tst_FileBatch::othersLeftToTheOrdinaryWay()
         QVERIFY(::mkfifo(path("x").constData(), 0644) == 0);
     } else if (kind == "device") {
         QVERIFY(::symlink("/dev/zero", path("x").constData()) == 0);
-    } else if (kind == "locked") {
-        put("x", "held\n");
+    } else if (kind == "fifo held") {
+        QVERIFY(::mkfifo(path("x").constData(), 0644) == 0);
         writer.fd = ::open(path("x").constData(), O_RDWR | O_CLOEXEC);
-        QVERIFY(::flock(writer.fd, LOCK_EX | LOCK_NB) == 0);
+        QVERIFY(writer.fd >= 0);
     }
     const QByteArray bytes = put("target.txt", "linked\n");
     QVERIFY(::symlink("target.txt", path("link").constData()) == 0);
@@ -167,8 +168,14 @@ void tst_FileBatch::othersLeftToTheOrdinaryWay()
         const char *names[] = {"x", "link"};
         batch.load(folder.fd, names);
         const platform::FileBatch::File x = batch.take(0);
-        if (kind == "missing" || kind == "locked") {
+        if (kind == "missing") {
             QCOMPARE(x.fd, -1);
+        } else if (kind == "fifo held") {
+            // Handed over with nothing read: the ordinary read does not wait
+            // on it either.
+            QVERIFY(x.fd < 0 || x.got == platform::FileBatch::NotRead);
+            if (x.fd >= 0)
+                ::close(x.fd);
         } else if (x.fd >= 0) { // else the ordinary way takes it from the start
             QCOMPARE(x.got == platform::FileBatch::NotRead || x.got == platform::TextBlockSize, true);
             // Read on as the reader would: nothing, and the same end.
@@ -191,51 +198,61 @@ void tst_FileBatch::othersLeftToTheOrdinaryWay()
     QCOMPARE(openFds(), before);
 }
 
-// A read that would wait for the disk stops where the cached pages end. Such
-// a block is not handed out: the ordinary reads must cut the file into the
-// same blocks as always (the zero-byte cut and the re-reading of long lines
-// go by them), so the file goes their way.
-void tst_FileBatch::shortReadIsNotTheEnd()
+void tst_FileBatch::pagesNotCachedAreWaitedFor_data()
 {
-    const QByteArray bytes = put("f.txt", pattern(40000));
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<qsizetype>("cachedUpTo");
+    QTest::newRow("small, nothing cached") << qsizetype(5000) << qsizetype(0);
+    QTest::newRow("first pages cached") << qsizetype(40000) << qsizetype(8192);
+    QTest::newRow("longer than a block, nothing cached") << qsizetype(150000) << qsizetype(0);
+    QTest::newRow("longer than a block, first pages cached") << qsizetype(150000) << qsizetype(8192);
+}
+
+// A file whose pages are not in memory (the disk is cold) is waited for, and
+// still comes out cut into the blocks the ordinary reads give: a whole first
+// block, or the whole file. Never one that stops where the cache stopped.
+void tst_FileBatch::pagesNotCachedAreWaitedFor()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(qsizetype, cachedUpTo);
+    const QByteArray bytes = put("f.txt", pattern(size));
+    put("g.txt", "other\n");
     {
         Fd f{::open(path("f.txt").constData(), O_RDONLY | O_CLOEXEC)};
         QVERIFY(::fdatasync(f.fd) == 0);
-        QVERIFY(::posix_fadvise(f.fd, 8192, 0, POSIX_FADV_DONTNEED) == 0);
+        QVERIFY(::posix_fadvise(f.fd, cachedUpTo, 0, POSIX_FADV_DONTNEED) == 0);
     }
     Fd folder{folderFd()};
     const int before = openFds();
     {
         platform::FileBatch batch;
-        const char *names[] = {"f.txt"};
+        const char *names[] = {"f.txt", "g.txt"};
         batch.load(folder.fd, names);
         const platform::FileBatch::File f = batch.take(0);
-        const Fd owned{f.fd};
-        if (f.fd >= 0 && f.got == bytes.size())
-            QSKIP("the pages stayed cached: nothing to check");
-        // Not prepared, or prepared with nothing read (a first page that
-        // happened to be busy): never a block that stops short of the end.
-        QVERIFY2(f.fd < 0 || f.got == platform::FileBatch::NotRead, qPrintable(QString::number(f.got)));
+        QVERIFY(f.fd >= 0);
+        QCOMPARE(f.got, std::min<qint64>(size, platform::TextBlockSize));
+        QCOMPARE(readRest(f), bytes);
     }
     QCOMPARE(openFds(), before);
 }
 
-// A prepared file is locked shared from its opening until it is closed,
-// also when its closing waits for the batch's next calls.
-void tst_FileBatch::lockedUntilClosed()
+// Nothing is locked: a file another program holds locked for writing is read
+// at once, and a reader never holds up a save.
+void tst_FileBatch::fileHeldByWriterIsRead()
 {
-    put("f.txt", "text\n");
+    const QByteArray bytes = put("f.txt", "text\n");
     Fd folder{folderFd()};
     Fd writer{::open(path("f.txt").constData(), O_RDWR | O_CLOEXEC)};
+    QVERIFY(::flock(writer.fd, LOCK_EX | LOCK_NB) == 0);
     platform::FileBatch batch;
-    const char *names[] = {"f.txt"};
+    const char *names[] = {"f.txt", "f.txt"};
     batch.load(folder.fd, names);
     const platform::FileBatch::File f = batch.take(0);
     QVERIFY(f.fd >= 0);
-    QCOMPARE(::flock(writer.fd, LOCK_EX | LOCK_NB), -1);
-    batch.closeLater(f.fd);
-    QCOMPARE(::flock(writer.fd, LOCK_EX | LOCK_NB), -1);
-    batch.flush();
+    QCOMPARE(QByteArrayView(f.block, f.got), QByteArrayView(bytes));
+    QCOMPARE(readRest(f), bytes);
+    QVERIFY(::flock(writer.fd, LOCK_UN) == 0);
+    // Loaded and not taken: held only as an open file, not a lock.
     QCOMPARE(::flock(writer.fd, LOCK_EX | LOCK_NB), 0);
 }
 
