@@ -13,6 +13,11 @@
 #   4. an empty folder: start-up and close of each
 #   5. one file of many short matching lines: peak memory and wall time
 #   6. one file that is a single matching line of 1 GiB: the same
+#   7. with COLD=1 (root only): row 1 again with the page cache dropped
+#      before every run, against rg on one thread and rg with all its
+#      threads (not pinned: its threads are the point)
+#   8. the main window shown: launch until mapped, against the peers
+#      (bench/window-shown.sh, under Xvfb), when WINDOW=1
 #
 # Each row's commands run side by side in one hyperfine run, their output
 # read through a pipe (ripgrep stops at the first match when it sees
@@ -37,6 +42,8 @@
 #   RU_FILES, RU_LINES   size of the Windows-1251 tree (3000, 300)
 #   BIG_LINES    lines of the one big file, 100 bytes each (3000000: 300 MB)
 #   LINE_BYTES   length of the one long line (1073741824: 1 GiB)
+#   COLD         1: time the cold rows too (needs root); COLD_RUNS (3)
+#   WINDOW       1: time the window rows too; APP the program (build/app/quillomb)
 #
 # Needs hyperfine, ripgrep, time and, for the default tree, linux-source;
 # installs them when run as root.
@@ -192,12 +199,18 @@ bench() {
     shift
     json="$out/$(printf '%s' "$row" | tr -c 'A-Za-z0-9' _).json"
     local args=()
+    # A command starting with @ runs unpinned.
     while [ $# -gt 0 ]; do
-        args+=(-n "$1" "${pinned:+$pinned }$2")
+        case "$2" in
+        @*) args+=(-n "$1" "${2#@}") ;;
+        *) args+=(-n "$1" "${pinned:+$pinned }$2") ;;
+        esac
         shift 2
     done
-    hyperfine -N --output=pipe --warmup 2 --runs "${BENCH_RUNS:-$runs}" -i --style basic \
-        --export-json "$json" "${args[@]}" >&2
+    local prepare=()
+    [ -z "${BENCH_PREPARE:-}" ] || prepare=(--prepare "$BENCH_PREPARE")
+    hyperfine -N --output=pipe --warmup "${BENCH_WARMUP:-2}" --runs "${BENCH_RUNS:-$runs}" -i --style basic \
+        "${prepare[@]}" --export-json "$json" "${args[@]}" >&2
     python3 - "$json" "$row" >>"$table" <<'PY'
 import json, sys
 res = json.load(open(sys.argv[1]))["results"]
@@ -236,9 +249,12 @@ bench "2 common '$common', lines" \
 peak "2 common '$common', lines" quillomb "$harness" "$tree" '*' "$common"
 peak "2 common '$common', lines" rg "${rg_[@]}" -i -n -- "$common" "$tree"
 
+rufloor_args=()
+[ "$have_floor" -eq 0 ] || rufloor_args=(read-floor "'$floor' '$rutree'")
 bench "3 Windows-1251 '$ru', names" \
     quillomb "'$harness' -l '$rutree' * '$ru'" \
-    rg "rg -il -F -j1 --no-ignore --hidden -E windows-1251 -- '$ru' '$rutree'"
+    rg "rg -il -F -j1 --no-ignore --hidden -E windows-1251 -- '$ru' '$rutree'" \
+    "${rufloor_args[@]}"
 # The harness's own clock: from pressing Find to the end of the walk.
 for _ in $(seq 1 "$runs"); do
     "$harness" -l --time "$rutree" '*' "$ru" 2>&1 >/dev/null | tail -n1 | sed -n 's/^search: \([0-9]*\) ms$/\1/p'
@@ -262,6 +278,23 @@ peak "5 one file, $big_lines lines" rg "${rg_[@]}" -i -n -- "$rare" "$bigdir"
 cat "$long" >/dev/null
 peak "6 one line of $line_bytes bytes" quillomb "$harness" "$longdir" '*' "$rare"
 peak "6 one line of $line_bytes bytes" rg "${rg_[@]}" -i -n -- "$rare" "$longdir"
+
+if [ "${COLD:-0}" = 1 ]; then
+    [ "$(id -u)" -eq 0 ] || { echo "the cold rows need root, to drop the page cache" >&2; exit 1; }
+    coldfloor_args=()
+    [ "$have_floor" -eq 0 ] || coldfloor_args=(read-floor "'$floor' '$tree'")
+    # Every run starts from a cold cache: pages, folders and inodes dropped.
+    BENCH_RUNS=${COLD_RUNS:-3} BENCH_WARMUP=0 BENCH_PREPARE="$here/drop-caches.sh" bench "7 cold '$rare', names" \
+        quillomb "'$harness' -l '$tree' * '$rare'" \
+        rg "rg -il -F -j1 --no-ignore --hidden -- '$rare' '$tree'" \
+        "rg, all threads" "@rg -il -F --no-ignore --hidden -- '$rare' '$tree'" \
+        "${coldfloor_args[@]}"
+fi
+
+window_lines=
+if [ "${WINDOW:-0}" = 1 ]; then
+    window_lines=$(PIN="$pin" "$here/window-shown.sh" "${APP:-$here/../build/app/quillomb}" | grep '^shown ' || true)
+fi
 
 echo
 echo "== times: mean ± deviation of $runs runs (empty folder: $((runs * 4))); ratio = quillomb / other =="
@@ -296,4 +329,49 @@ for line in open(sys.argv[1]):
         base, what = os.path.getsize(sys.argv[3] if row.startswith("5 ") else sys.argv[4]), "file"
     print(f"{row}: {name:9} peak {mib:8.1f} MiB, wall {wall:>8};"
           f" {what} {base / 2**20:.1f} MiB, peak/{what.split()[-1]} = {mib * 2**20 / max(base, 1):.2f}")
+PY
+if [ -n "$window_lines" ]; then
+    echo
+    echo "== main window shown: launch until mapped, mean and median in ms =="
+    printf '%s\n' "$window_lines"
+fi
+
+# Each goal as a ratio: the figure, the limit, met or not.
+echo
+echo "== goals =="
+printf '%s\n' "$window_lines" >"$out/window.txt"
+python3 - "$table" "$out/searchms.txt" "$out/peak.tsv" "$long" "$out/window.txt" <<'PY'
+import os, statistics, sys
+rows = [l.rstrip("\n").split("\t") for l in open(sys.argv[1])]
+def mean(row, name):
+    for r in rows:
+        if r[0].split()[0] == row and r[1] == name:
+            return float(r[2].split()[0])
+    return None
+def goal(what, value, limit):
+    if value is None:
+        print(f"{what}: not measured")
+    else:
+        print(f"{what}: {value:.2f} (goal <= {limit}) {'met' if value <= limit else 'NOT MET'}")
+def ratio(a, b):
+    return a / b if a is not None and b else None
+goal("1 rare, names: quillomb / read floor", ratio(mean("1", "quillomb"), mean("1", "read-floor")), 1.15)
+goal("2 common, lines: quillomb / rg", ratio(mean("2", "quillomb"), mean("2", "rg")), 0.8)
+ms = [int(x) for x in open(sys.argv[2]).read().split()]
+goal("3 Windows-1251: the search itself / read floor",
+     ratio(statistics.median(ms) if ms else None, mean("3", "read-floor")), 1.2)
+goal("7 cold: quillomb / rg with all its threads", ratio(mean("7", "quillomb"), mean("7", "rg, all threads")), 1.0)
+for line in open(sys.argv[3]):
+    row, name, kb, _ = line.rstrip("\n").split("\t")
+    if row.startswith("6 ") and name == "quillomb":
+        extra = int(kb) * 1024 - os.path.getsize(sys.argv[4])
+        print(f"6 one long line: peak - line = {extra / 2**20:.0f} MiB (goal <= 64)"
+              f" {'met' if extra <= 64 * 2**20 else 'NOT MET'}")
+shown = {}
+for line in open(sys.argv[5]):
+    f = line.split()
+    if len(f) >= 3 and f[0] == "shown":
+        shown[f[1]] = float(f[2])
+peers = [v for k, v in shown.items() if k != "quillomb"]
+goal("8 window shown: quillomb / fastest peer", ratio(shown.get("quillomb"), min(peers) if peers else None), 0.8)
 PY

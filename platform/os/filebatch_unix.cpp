@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <functional>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,34 +32,49 @@ constexpr unsigned RingEntries = 4 * FileBatch::Capacity;
 // How long a wait for the disk lasts before the window is served.
 constexpr std::chrono::nanoseconds WaitSlice = std::chrono::milliseconds(5);
 
+bool isRegular(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 struct FileBatch::Impl
 {
+    // Each file of a run goes through these on its own, as its completions
+    // come: the run's files are all in flight at once and the first one is
+    // handed out as soon as it is ready.
+    enum State : quint8 {
+        Idle,    // no file here
+        Opening, // its open is in flight
+        Reading, // a read of its first block is in flight
+        Probing, // a read just past a short block is in flight
+        Ready,   // done: to be taken
+        Taken,
+    };
+    struct Slot
+    {
+        File file;
+        State state = Idle;
+        bool waited = false; // a read that waits for the disk was made
+        char probe = 0;
+    };
+
     io_uring ring{};
     bool made = false;   // the ring exists
     bool broken = false; // it failed: never touched again but to end it
-    bool useful = true;  // the kernel can open from its cache alone
+    bool useful = true;  // the kernel can open files through it
     bool skipCloseCompletions = false;
+    bool driving = false;
     open_how how{};
     std::unique_ptr<char[]> blocks;
-    std::array<File, Capacity> files{};
-    std::array<char, Capacity> probes{};
-    // Where each file's first block stands.
-    enum State : quint8 {
-        Settled, // left to the ordinary way, or nothing to read
-        Reading, // to be read without waiting
-        Short,   // part of a block read, perhaps the whole file
-        Blocked, // the read would have waited
-        Waiting, // a regular file to be read, waiting for the disk
-        Whole,   // a whole block, or the whole file
-        Empty,   // nothing to read, if it is a regular file
-    };
-    std::array<State, Capacity> state{};
-    std::array<bool, Capacity> waited{};
+    std::array<Slot, Capacity> slots{};
     int count = 0;
+    int inFlight = 0; // opens and reads of the run not yet completed
+    int opensLeft = 0;
+    bool allRefused = false;
     unsigned queued = 0; // entries prepared and not yet submitted
-    bool loading = false;
     std::function<void()> whileWaiting;
 
     bool working() const { return made && !broken; }
@@ -93,120 +107,6 @@ struct FileBatch::Impl
         return e;
     }
 
-    // Submits and waits until the expected number of entries tagged with tag
-    // have completed, handing each result to store(index, result). Close
-    // completions (failed closes only, where the kernel can leave out the
-    // others) are dropped. False when the ring failed.
-    template<typename Store> bool complete(int expected, quint64 tag, Store store)
-    {
-        if (!submit())
-            return false;
-        while (expected > 0) {
-            io_uring_cqe *c = nullptr;
-            // The window is served while the disk is waited for.
-            __kernel_timespec pause{0, WaitSlice.count()};
-            const int r = io_uring_wait_cqe_timeout(&ring, &c, whileWaiting ? &pause : nullptr);
-            if (r == -EINTR)
-                continue;
-            if (r == -ETIME) {
-                whileWaiting();
-                continue;
-            }
-            if (r < 0 || !c) {
-                broken = true;
-                return false;
-            }
-            const quint64 data = io_uring_cqe_get_data64(c);
-            const int res = c->res;
-            io_uring_cqe_seen(&ring, c);
-            const auto i = std::size_t(data & IndexBits);
-            if ((data & ~IndexBits) == tag && i < std::size_t(count)) {
-                store(i, res);
-                --expected;
-            }
-        }
-        dropCompletions();
-        return true;
-    }
-
-    // Reads on the files in the state wanted, into what is left of their
-    // blocks; without waiting, a read that would wait stops short or fails.
-    bool readBlocks(State wanted, bool noWait)
-    {
-        int reads = 0;
-        for (int i = 0; i < count; ++i) {
-            File &f = files[size_t(i)];
-            if (state[size_t(i)] != wanted)
-                continue;
-            io_uring_sqe *e = entry();
-            if (!e) {
-                state[size_t(i)] = Settled;
-                continue;
-            }
-            io_uring_prep_read(e, f.fd, blockOf(i) + f.got, unsigned(TextBlockSize - f.got), quint64(-1));
-            if (noWait)
-                e->rw_flags = RWF_NOWAIT;
-            io_uring_sqe_set_data64(e, ReadTag | quint64(i));
-            ++reads;
-        }
-        return complete(reads, ReadTag, [this](std::size_t i, int res) {
-            File &f = files[i];
-            if (res == -EAGAIN) {
-                state[i] = Blocked;
-            } else if (res < 0) {
-                state[i] = Settled;
-            } else {
-                f.got += res;
-                // A read that gives nothing is at the end; of a regular file
-                // only: a FIFO without a writer gives nothing as well.
-                state[i] = f.got == TextBlockSize ? Whole : res > 0 ? Short : f.got > 0 ? Whole : Empty;
-            }
-        });
-    }
-
-    // A short read may have stopped where the cached pages end: only a read
-    // just past it that finds nothing shows the file ends there. A file
-    // that did not end is read on waiting, once, if it is a regular file:
-    // a FIFO or a device would wait for ever.
-    bool probeEnds()
-    {
-        int sent = 0;
-        for (int i = 0; i < count; ++i) {
-            if (state[size_t(i)] != Short)
-                continue;
-            io_uring_sqe *e = entry();
-            if (!e) {
-                state[size_t(i)] = Settled;
-                continue;
-            }
-            io_uring_prep_read(e, files[size_t(i)].fd, &probes[size_t(i)], 1, quint64(files[size_t(i)].got));
-            e->rw_flags = RWF_NOWAIT;
-            io_uring_sqe_set_data64(e, EndTag | quint64(i));
-            ++sent;
-        }
-        if (!complete(sent, EndTag, [this](std::size_t i, int res) { state[i] = res == 0 ? Whole : Blocked; }))
-            return false;
-        for (int i = 0; i < count; ++i) {
-            State &st = state[size_t(i)];
-            if (st != Blocked && st != Empty)
-                continue;
-            struct stat info;
-            const bool regular = ::fstat(files[size_t(i)].fd, &info) == 0 && S_ISREG(info.st_mode);
-            if (st == Empty)
-                st = regular ? Whole : Settled;
-            else
-                st = regular && !std::exchange(waited[size_t(i)], true) ? Waiting : Settled;
-        }
-        return true;
-    }
-
-    void dropCompletions()
-    {
-        io_uring_cqe *c = nullptr;
-        while (io_uring_peek_cqe(&ring, &c) == 0 && c)
-            io_uring_cqe_seen(&ring, c);
-    }
-
     void closeLater(int fd)
     {
         if (fd < 0)
@@ -222,10 +122,178 @@ struct FileBatch::Impl
             io_uring_sqe_set_flags(e, IOSQE_CQE_SKIP_SUCCESS);
     }
 
+    // Reads on into what is left of the file's block. Without waiting, a
+    // read that would wait stops short or fails; a wait is made only for a
+    // regular file (a FIFO or a device would wait for ever).
+    void read(int i, bool wait)
+    {
+        Slot &s = slots[size_t(i)];
+        io_uring_sqe *e = entry();
+        if (!e) {
+            settle(i, false);
+            return;
+        }
+        io_uring_prep_read(e, s.file.fd, blockOf(i) + s.file.got, unsigned(TextBlockSize - s.file.got), quint64(-1));
+        if (!wait)
+            e->rw_flags = RWF_NOWAIT;
+        io_uring_sqe_set_data64(e, ReadTag | quint64(i));
+        s.state = Reading;
+        ++inFlight;
+    }
+
+    // A short read may have stopped where the cached pages end: only a read
+    // just past it that finds nothing shows the file ends there.
+    void probe(int i)
+    {
+        Slot &s = slots[size_t(i)];
+        io_uring_sqe *e = entry();
+        if (!e) {
+            settle(i, false);
+            return;
+        }
+        io_uring_prep_read(e, s.file.fd, &s.probe, 1, quint64(s.file.got));
+        e->rw_flags = RWF_NOWAIT;
+        io_uring_sqe_set_data64(e, EndTag | quint64(i));
+        s.state = Probing;
+        ++inFlight;
+    }
+
+    // What was read would have waited for the disk: read on waiting, once.
+    void blocked(int i)
+    {
+        Slot &s = slots[size_t(i)];
+        if (!s.waited && isRegular(s.file.fd)) {
+            s.waited = true;
+            read(i, true);
+        } else {
+            settle(i, false);
+        }
+    }
+
+    // Whole: a whole block, or the whole file, is in the block. Otherwise a
+    // file with nothing read goes the ordinary way from its descriptor, and
+    // one read in part starts over that way: blocks must fall where the
+    // ordinary reads put them.
+    void settle(int i, bool whole)
+    {
+        File &f = slots[size_t(i)].file;
+        slots[size_t(i)].state = Ready;
+        if (f.fd < 0) {
+            f.got = NotRead;
+        } else if (whole) {
+            f.block = blockOf(i);
+        } else if (f.got > 0) {
+            closeLater(std::exchange(f.fd, -1));
+            f.got = NotRead;
+        } else {
+            f.got = NotRead;
+        }
+    }
+
+    void completed(quint64 tag, int i, int res)
+    {
+        Slot &s = slots[size_t(i)];
+        File &f = s.file;
+        if (tag == OpenTag) {
+            if (--opensLeft >= 0)
+                allRefused = allRefused && res == -EINVAL;
+            // A kernel whose ring cannot open files refuses every name.
+            if (opensLeft == 0 && allRefused)
+                useful = false;
+            f.fd = res >= 0 ? res : -1;
+            f.got = 0;
+            if (f.fd < 0)
+                settle(i, false);
+            else
+                read(i, false); // what the cache holds costs a copy
+        } else if (tag == ReadTag) {
+            if (res == -EAGAIN) {
+                blocked(i);
+            } else if (res < 0) {
+                settle(i, false);
+            } else {
+                f.got += res;
+                if (f.got == TextBlockSize)
+                    settle(i, true);
+                else if (res > 0)
+                    probe(i);
+                else if (f.got > 0)
+                    settle(i, true); // at the end
+                else
+                    settle(i, isRegular(f.fd)); // empty; a FIFO without a writer reads nothing too
+            }
+        } else {
+            if (res == 0)
+                settle(i, true);
+            else
+                blocked(i);
+        }
+    }
+
+    // Hands every completion there is to its file, which may send the file's
+    // next request. False when the ring failed.
+    bool reap()
+    {
+        io_uring_cqe *c = nullptr;
+        while (io_uring_peek_cqe(&ring, &c) == 0 && c) {
+            const quint64 data = io_uring_cqe_get_data64(c);
+            const int res = c->res;
+            io_uring_cqe_seen(&ring, c);
+            const quint64 tag = data & ~IndexBits;
+            const auto i = int(data & IndexBits);
+            if (tag == CloseTag || i >= count)
+                continue;
+            const State st = slots[size_t(i)].state;
+            if ((tag == OpenTag && st == Opening) || (tag == ReadTag && st == Reading)
+                || (tag == EndTag && st == Probing)) {
+                --inFlight;
+                completed(tag, i, res);
+            }
+        }
+        return !broken;
+    }
+
+    // Runs the ring until done() holds; the window is served while the disk
+    // is waited for. False when the ring failed.
+    template<typename Done> bool drive(Done done)
+    {
+        driving = true;
+        struct Leave
+        {
+            bool &flag;
+            ~Leave() { flag = false; }
+        } leave{driving};
+        while (true) {
+            // What the completions asked for goes in before any wait.
+            if (!submit() || !reap() || !submit())
+                return false;
+            if (done())
+                return true;
+            if (inFlight == 0) { // nothing will come
+                broken = true;
+                return false;
+            }
+            io_uring_cqe *c = nullptr;
+            __kernel_timespec pause{0, WaitSlice.count()};
+            const int r = io_uring_wait_cqe_timeout(&ring, &c, whileWaiting ? &pause : nullptr);
+            if (r == -ETIME) {
+                whileWaiting();
+            } else if (r < 0 && r != -EINTR) {
+                broken = true;
+                return false;
+            }
+        }
+    }
+
+    // Waits for what the run has in flight and closes the files not taken.
     void closeUntaken()
     {
+        if (inFlight > 0 && !drive([this] { return inFlight == 0; })) {
+            abandon();
+            return;
+        }
         for (int i = 0; i < count; ++i)
-            closeLater(std::exchange(files[size_t(i)], File()).fd);
+            closeLater(std::exchange(slots[size_t(i)].file, File()).fd);
         count = 0;
     }
 
@@ -234,8 +302,9 @@ struct FileBatch::Impl
     // closed under the kernel.
     void abandon()
     {
-        files.fill(File());
+        slots.fill(Slot());
         count = 0;
+        inFlight = 0;
     }
 };
 
@@ -255,9 +324,9 @@ FileBatch::~FileBatch()
 {
     if (!d->made)
         return;
-    if (d->working()) {
+    if (d->working())
         clear();
-    } else {
+    if (!d->working()) {
         // A read may still land in the blocks while the ring winds down.
         (void)d->blocks.release();
     }
@@ -271,16 +340,14 @@ bool FileBatch::isAvailable() const
 
 void FileBatch::load(int folder, std::span<const char *const> names)
 {
+    if (d->driving)
+        return;
     d->closeUntaken();
     if (!isAvailable())
         return;
-    d->loading = true;
-    struct Done
-    {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{d->loading};
     const int wanted = int(std::min<size_t>(names.size(), Capacity));
+    d->opensLeft = 0;
+    d->allRefused = true;
     for (int i = 0; i < wanted; ++i) {
         io_uring_sqe *e = d->entry();
         if (!e)
@@ -290,68 +357,30 @@ void FileBatch::load(int folder, std::span<const char *const> names)
         // goes to its workers, so a cold run's lookups overlap.
         io_uring_prep_openat2(e, folder, names[size_t(i)], &d->how);
         io_uring_sqe_set_data64(e, OpenTag | quint64(i));
-        d->files[size_t(i)] = File();
-        d->files[size_t(i)].got = -EINPROGRESS;
-        d->waited[size_t(i)] = false;
+        d->slots[size_t(i)] = Impl::Slot();
+        d->slots[size_t(i)].state = Impl::Opening;
         d->count = i + 1;
+        ++d->inFlight;
+        ++d->opensLeft;
     }
     // The closes queued since the last load go in with the opens.
-    if (!d->complete(d->count, OpenTag, [this](std::size_t i, int res) { d->files[i].got = res; })) {
+    if (!d->submit())
         d->abandon();
-        return;
-    }
-
-    bool refused = d->count > 0;
-    for (int i = 0; i < d->count; ++i) {
-        File &f = d->files[size_t(i)];
-        refused = refused && f.got == -EINVAL;
-        f.fd = f.got >= 0 ? int(f.got) : -1;
-        f.got = 0;
-        d->state[size_t(i)] = f.fd >= 0 ? Impl::Reading : Impl::Settled;
-    }
-    // A kernel whose ring cannot open files refuses every name.
-    if (refused)
-        d->useful = false;
-
-    // First without waiting: what the cache holds costs no more than a copy.
-    // What would wait, a block not cached yet or a FIFO, stops short.
-    if (!d->readBlocks(Impl::Reading, true)) {
-        d->abandon();
-        return;
-    }
-    // What stopped short and is a regular file is read on, waiting for the
-    // disk, all of the run's files at once.
-    if (!d->probeEnds() || !d->readBlocks(Impl::Waiting, false) || !d->probeEnds()) {
-        d->abandon();
-        return;
-    }
-    for (int i = 0; i < d->count; ++i) {
-        File &f = d->files[size_t(i)];
-        if (f.fd < 0)
-            continue;
-        if (d->state[size_t(i)] == Impl::Whole) {
-            f.block = d->blockOf(i);
-        } else if (f.got == 0) {
-            f.got = NotRead; // nothing consumed: the ordinary read starts at the start
-        } else {
-            // Part of the file was read and more may follow: blocks must fall
-            // where the ordinary reads put them, so it starts over that way.
-            d->closeLater(std::exchange(f.fd, -1));
-            f.got = NotRead;
-        }
-    }
 }
 
 FileBatch::File FileBatch::take(int i)
 {
-    if (i < 0 || i >= d->count)
+    if (i < 0 || i >= d->count || d->driving)
         return File();
-    return std::exchange(d->files[size_t(i)], File());
-}
-
-void FileBatch::closeLater(int fd)
-{
-    d->closeLater(fd);
+    Impl::Slot &s = d->slots[size_t(i)];
+    if (s.state != Impl::Ready && !d->drive([&s] { return s.state == Impl::Ready || s.state == Impl::Taken; })) {
+        d->abandon();
+        return File();
+    }
+    if (s.state != Impl::Ready)
+        return File();
+    s.state = Impl::Taken;
+    return std::exchange(s.file, File());
 }
 
 void FileBatch::setWhileWaiting(std::function<void()> hook)
@@ -359,19 +388,23 @@ void FileBatch::setWhileWaiting(std::function<void()> hook)
     d->whileWaiting = std::move(hook);
 }
 
+void FileBatch::closeLater(int fd)
+{
+    d->closeLater(fd);
+}
+
 void FileBatch::flush()
 {
-    // Called from the window while a load waits: its completions are not
-    // to be dropped.
-    if (!d->working() || d->loading)
+    // Called from the window while the batch waits: the waiting loop reaps.
+    if (!d->working() || d->driving)
         return;
-    d->submit();
-    d->dropCompletions();
+    if (!d->submit() || !d->reap() || !d->submit())
+        d->abandon();
 }
 
 void FileBatch::clear()
 {
-    if (!d->working() || d->loading)
+    if (!d->working() || d->driving)
         return;
     d->closeUntaken();
     flush();
