@@ -34,7 +34,7 @@ constexpr int ListLayoutShare = 20;
 
 // A run of a folder's entries ends at a batch of files or at this many
 // entries, so that the pumps of other entries do not wait long.
-constexpr std::size_t MaxRunEntries = 64;
+constexpr std::size_t MaxRunEntries = 2 * platform::FileBatch::Capacity;
 
 } // namespace
 

@@ -22,7 +22,7 @@ namespace platform {
 class FileBatch
 {
 public:
-    static constexpr int Capacity = 16;
+    static constexpr int Capacity = 64;
     // File::got of a file opened with nothing read yet.
     static constexpr qint64 NotRead = -2;
 
