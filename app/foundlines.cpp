@@ -24,10 +24,14 @@ void FoundLines::append(const char *data, qsizetype size, bool text, qint64 line
     // Memory running out at any step leaves the lines as they were.
     m_numbers.push_back(lineNumber);
     try {
-        if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < size) {
+        if (m_blocks.empty() || !m_blocks.back().data || m_blocks.back().size - m_blocks.back().used < size) {
             // A line longer than a block gets a block of its own.
             const qsizetype want = std::max(size, BlockSize);
-            m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(want)), want, 0});
+            Block fresh;
+            fresh.data = std::make_unique_for_overwrite<char[]>(size_t(want));
+            fresh.begin = fresh.data.get();
+            fresh.size = want;
+            m_blocks.push_back(std::move(fresh));
         }
         const Block &last = m_blocks.back();
         m_lines.push_back((quint64(m_blocks.size() - 1) << 32) | quint64(last.used) | (text ? TextBit : 0));
@@ -52,6 +56,33 @@ void FoundLines::appendUtf8(QByteArrayView line, qint64 lineNumber)
     append(line.data(), line.size(), true, lineNumber);
 }
 
+void FoundLines::takeLine(QByteArray &&line, bool utf8, qint64 lineNumber)
+{
+    const qsizetype size = line.size();
+    if (size < BlockSize) {
+        append(line.constData(), size, utf8, lineNumber);
+        return;
+    }
+    m_numbers.push_back(lineNumber);
+    try {
+        m_blocks.emplace_back();
+        try {
+            m_lines.push_back((quint64(m_blocks.size() - 1) << 32) | (utf8 ? TextBit : 0));
+        } catch (...) {
+            m_blocks.pop_back();
+            throw;
+        }
+    } catch (...) {
+        m_numbers.pop_back();
+        throw;
+    }
+    Block &b = m_blocks.back();
+    b.taken = std::move(line);
+    b.begin = b.taken.constData();
+    b.size = b.used = size;
+    m_textBytes += size;
+}
+
 void FoundLines::appendText(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -71,7 +102,7 @@ QByteArrayView FoundLines::lineBytes(qsizetype index, bool *text) const
     }
     if (text)
         *text = entry & TextBit;
-    return QByteArrayView(m_blocks[block].data.get() + begin, end - begin);
+    return QByteArrayView(m_blocks[block].begin + begin, end - begin);
 }
 
 QString FoundLines::line(qsizetype index) const
@@ -128,6 +159,9 @@ void FoundLines::truncate(qsizetype count)
     m_textBytes -= m_blocks[block].used - cut;
     m_blocks.resize(block + 1);
     m_blocks[block].used = cut;
+    // A taken line's block holds nothing else.
+    if (!m_blocks[block].data)
+        m_blocks.pop_back();
     m_lines.resize(size_t(count));
     m_numbers.resize(size_t(count));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/linesview.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -44,6 +45,9 @@ public:
     void appendBytes(QByteArrayView line, qint64 lineNumber = 0);
     // A line as read from a file, in valid UTF-8.
     void appendUtf8(QByteArrayView line, qint64 lineNumber = 0);
+    // Either of the two above, taking the line's buffer over instead of
+    // copying it when it is long: a huge line is then held once.
+    void takeLine(QByteArray &&line, bool utf8, qint64 lineNumber);
     // A line of text: a name or the blank line after a file.
     void appendText(QStringView text);
     // Drops the lines from `count` on.
@@ -57,6 +61,9 @@ private:
     struct Block
     {
         std::unique_ptr<char[]> data;
+        // Or a line taken over whole, alone in its block and never written to.
+        QByteArray taken;
+        const char *begin = nullptr;
         qsizetype size = 0;
         qsizetype used = 0;
     };

@@ -398,26 +398,30 @@ bool PhraseMatcher::foldedContains(QString text) const
 }
 
 template<typename LineNumber>
-bool PhraseMatcher::emitLine(QByteArrayView line, bool ansiHit, bool markedUtf8, const ByteSink &sink,
+bool PhraseMatcher::emitLine(Line line, bool ansiHit, bool markedUtf8, const ByteSink &sink,
                              const LineNumber &lineNumber) const
 {
     if (markedUtf8) {
         // Invalid sequences show as U+FFFD: the line handed on is valid UTF-8.
-        const QString text = QString::fromUtf8(line);
-        if (!foldedContains(text))
-            return true;
-        return sink(text.toUtf8(), Encoding::Utf8, lineNumber());
+        QByteArray valid;
+        {
+            const QString text = QString::fromUtf8(line.bytes);
+            if (!foldedContains(text))
+                return true;
+            valid = text.toUtf8();
+        }
+        return sink(Line{valid, &valid}, Encoding::Utf8, lineNumber());
     }
-    if (m_recognise && platform::unicode::isMultiByteUtf8(line)) {
-        if (!foldedContains(QString::fromUtf8(line)))
+    if (m_recognise && platform::unicode::isMultiByteUtf8(line.bytes)) {
+        if (!foldedContains(QString::fromUtf8(line.bytes)))
             return true;
         return sink(line, Encoding::Utf8, lineNumber());
     }
     if (m_ansiForUtf8Only)
         return true;
     if (!ansiHit) {
-        const auto *b = reinterpret_cast<const uchar *>(line.data());
-        if (!find(b, b + line.size()))
+        const auto *b = reinterpret_cast<const uchar *>(line.bytes.data());
+        if (!find(b, b + line.bytes.size()))
             return true;
     }
     return sink(line, Encoding::Ansi, lineNumber());
@@ -618,10 +622,12 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 continue;
             }
             s.lineOpen = false;
-            if (s.lineMatched
-                && !emitLine(readLineAgain(s.startBlock, s.startIndex, at, e), s.lineAnsi, markedUtf8, sink,
-                             [&] { return lineNumberAt(s, at, 0, &b); }))
-                return false;
+            if (s.lineMatched) {
+                QByteArray gathered = readLineAgain(s.startBlock, s.startIndex, at, e);
+                if (!emitLine(Line{gathered, &gathered}, s.lineAnsi, markedUtf8, sink,
+                              [&] { return lineNumberAt(s, at, 0, &b); }))
+                    return false;
+            }
             pos = skipBreak(c, e, len);
         }
         // The next place each search found from pos on; each searches a
@@ -661,15 +667,17 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 openLine(at, start, true, ansiHit);
                 break;
             }
-            if (!emitLine(QByteArrayView(block + start, e - start), ansiHit, markedUtf8, sink,
+            if (!emitLine(Line{QByteArrayView(block + start, e - start)}, ansiHit, markedUtf8, sink,
                           [&] { return lineNumberAt(s, at, start, &b); }))
                 return false;
             pos = skipBreak(c, e, len);
         }
     }
-    if (s.lineOpen && s.lineMatched)
-        return emitLine(readLineAgain(s.startBlock, s.startIndex, s.lastBlock, s.lastLength), s.lineAnsi, markedUtf8,
-                        sink, [&] { return lineNumberAt(s, s.startBlock, s.startIndex, nullptr); });
+    if (s.lineOpen && s.lineMatched) {
+        QByteArray gathered = readLineAgain(s.startBlock, s.startIndex, s.lastBlock, s.lastLength);
+        return emitLine(Line{gathered, &gathered}, s.lineAnsi, markedUtf8, sink,
+                        [&] { return lineNumberAt(s, s.startBlock, s.startIndex, nullptr); });
+    }
     return true;
 }
 
@@ -683,7 +691,11 @@ bool PhraseMatcher::scanUtf16(const platform::BlockReader::Block &firstBlock, bo
     qint64 number = 0;
     auto lineDone = [&] {
         ++number;
-        const bool go = !foldedContains(line) || sink(line.toUtf8(), Encoding::Utf8, number);
+        bool go = true;
+        if (foldedContains(line)) {
+            QByteArray utf8 = line.toUtf8();
+            go = sink(Line{utf8, &utf8}, Encoding::Utf8, number);
+        }
         line.resize(0);
         return go;
     };

@@ -33,6 +33,9 @@ private Q_SLOTS:
     void windows1251ProseUnchanged();
     void lineNumbers_data();
     void lineNumbers();
+    void longLineComesInItsOwnBuffer_data();
+    void longLineComesInItsOwnBuffer();
+    void stopInsideLongLine();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
@@ -625,6 +628,84 @@ void tst_Matcher::lineNumbers()
     QList<qint64> reference;
     referenceLines(content, phrase, &reference);
     QCOMPARE(reference, numbers);
+}
+
+void tst_Matcher::longLineComesInItsOwnBuffer_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<qint64>("number");
+    QByteArray ascii = filler(3 * Block + 100);
+    ascii.replace(Block + 7, 3, "HIT");
+    QTest::newRow("hit blocks in, line ended")
+        << QByteArray("a\r\nb\n") << ascii << QByteArray("\r\nc\n") << ascii << qint64(3);
+    QTest::newRow("last line without an end")
+        << QByteArray("hit\n") << "hit " + ascii << QByteArray() << "hit " + ascii << qint64(2);
+    const QByteArray cyrillic = cp1251(QStringLiteral("Таблица ")).repeated(Block / 2);
+    QTest::newRow("Windows-1251") << QByteArray() << cyrillic << QByteArray("\n") << cyrillic << qint64(1);
+    const QByteArray wide = utf8(QStringLiteral("таблица ёлка ")).repeated(Block / 4);
+    QTest::newRow("UTF-8 line") << QByteArray("x\n") << wide << QByteArray("\n") << wide << qint64(2);
+    QTest::newRow("UTF-8 mark, a bad byte mended")
+        << QByteArray("\xEF\xBB\xBF") << wide + "\x80" << QByteArray() << wide + "\xEF\xBF\xBD" << qint64(1);
+}
+
+// A matching line read over several blocks, or converted, is handed on in a
+// buffer the sink may keep, so that a huge line is never held twice.
+void tst_Matcher::longLineComesInItsOwnBuffer()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, shown);
+    QFETCH(qint64, number);
+    const QString file = fx->path(QStringLiteral("long.txt"));
+    QVERIFY(writeBytes(file, before + line + after));
+    const bool ascii = line.startsWith('x') || line.startsWith('h');
+    PhraseMatcher m(ascii ? QStringLiteral("hit") : QStringLiteral("таблица"));
+    QByteArray kept;
+    qint64 keptNumber = 0;
+    int longLines = 0;
+    bool inBuffer = true;
+    QVERIFY(m.matchFile(
+        file.toUtf8(),
+        [&](PhraseMatcher::Line got, PhraseMatcher::Encoding, qint64 n) {
+            if (got.bytes.size() < Block)
+                return true;
+            ++longLines;
+            inBuffer = inBuffer && got.buffer && got.bytes.data() == got.buffer->constData()
+                       && got.bytes.size() == got.buffer->size();
+            // Taken away, as the results do with it.
+            kept = got.buffer ? std::move(*got.buffer) : got.bytes.toByteArray();
+            keptNumber = n;
+            return true;
+        },
+        PhraseMatcher::BlockHook()));
+    QCOMPARE(longLines, 1);
+    QVERIFY(inBuffer);
+    QCOMPARE(kept, shown);
+    QCOMPARE(keptNumber, number);
+}
+
+// A stop between blocks of a matching line still open: the line, never
+// finished, is not handed on, and the file counts as read.
+void tst_Matcher::stopInsideLongLine()
+{
+    const QString file = fx->path(QStringLiteral("long.txt"));
+    QVERIFY(writeBytes(file, "hit first\nhit " + filler(20 * Block) + "\nhit last\n"));
+    PhraseMatcher m(QStringLiteral("hit"));
+    QList<qsizetype> sizes;
+    int blocks = 0;
+    QVERIFY(m.matchFile(
+        file.toUtf8(),
+        [&](QByteArrayView line, PhraseMatcher::Encoding, qint64) {
+            sizes.append(line.size());
+            return true;
+        },
+        [&] { return ++blocks < 10; }));
+    QCOMPARE(blocks, 10);
+    QCOMPARE(sizes, QList<qsizetype>{9});
 }
 
 QTEST_MAIN(tst_Matcher)
