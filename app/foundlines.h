@@ -33,7 +33,7 @@ public:
     // A line as kept: Windows-1251 bytes read, or UTF-8 when `text`.
     QByteArrayView lineBytes(qsizetype index, bool *text) const;
 
-    qint64 lineNumber(qsizetype index) const override { return m_numbers[size_t(index)]; }
+    qint64 lineNumber(qsizetype index) const override { return m_lines[size_t(index)].number; }
     // Every place of the phrase in a line read from a file, by the rule it
     // was matched by: Windows-1251 lines lower-cased, UTF-8 lines folded.
     QList<std::pair<qsizetype, qsizetype>> marks(qsizetype index, QStringView text) const override;
@@ -69,13 +69,18 @@ private:
     };
     void append(const char *data, qsizetype size, bool text, qint64 lineNumber);
 
+    struct Entry
+    {
+        // Its block (bits 32 to 62), its offset there (bits 0 to 31), and bit
+        // 63 set for UTF-8 text. It ends where the next line of its block
+        // begins, or at the block's end.
+        quint64 place = 0;
+        // Its number in its file, 0 for a name or a blank line.
+        qint64 number = 0;
+    };
+
     std::vector<Block> m_blocks;
-    // Per line: its block (bits 32 to 62), its offset there (bits 0 to 31),
-    // and bit 63 set for UTF-8 text. It ends where the next line of its
-    // block begins, or at the block's end.
-    std::deque<quint64> m_lines;
-    // Per line: its number in its file, 0 for a name or a blank line.
-    std::deque<qint64> m_numbers;
+    std::deque<Entry> m_lines;
     QString m_lowered;
     QString m_folded;
     qsizetype m_textBytes = 0;
