@@ -33,6 +33,7 @@ private Q_SLOTS:
     void windows1251ProseUnchanged();
     void lineNumbers_data();
     void lineNumbers();
+    void hitLinesAfterStretchesOfEveryLength();
     void longLineComesInItsOwnBuffer_data();
     void longLineComesInItsOwnBuffer();
     void stopInsideLongLine();
@@ -601,6 +602,13 @@ void tst_Matcher::lineNumbers_data()
         << "hit\n" + threeBlocks.first(Block) + filler(Block) + "hit" << false << QList<qint64>{1, Block / 3 + 2};
     QTest::newRow("last line over two blocks, the only hit")
         << threeBlocks.first(Block) + "c\n" + filler(Block) + "hit" << false << QList<qint64>{Block / 3 + 2};
+    const qint64 gap = Block * 5 / 8;
+    QTest::newRow("next hit blocks later, the last line without an end")
+        << "a hit\n" + QByteArray("ab\r\n").repeated(gap) + "x\ry\rlast hit" << false << QList<qint64>{1, gap + 4};
+    QTest::newRow("hit line begins at the block edge") << "hit\n" + filler(Block - 5) + "\nhit\n"
+                                                       << false << QList<qint64>{1, 3};
+    QTest::newRow("hit line ends at the block edge") << "x\n" + filler(Block - 6) + "hit\nhit\n"
+                                                     << false << QList<qint64>{2, 3};
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFone\r\n") + utf8(QStringLiteral("Таблица два\n")) << true
                                 << QList<qint64>{2};
     QTest::newRow("UTF-8 line across the edge")
@@ -628,6 +636,27 @@ void tst_Matcher::lineNumbers()
     QList<qint64> reference;
     referenceLines(content, phrase, &reference);
     QCOMPARE(reference, numbers);
+}
+
+// Hit lines after stretches of every length, some ASCII, some with a
+// UTF-8 letter or an 8-bit one at either end: each keeps its encoding and
+// number, however the stretch falls on the counting's vectors and blocks.
+void tst_Matcher::hitLinesAfterStretchesOfEveryLength()
+{
+    const QByteArray wide = utf8(QStringLiteral("ё"));
+    const QByteArray narrow = cp1251(QStringLiteral("ё"));
+    QByteArray content;
+    for (int round = 0; content.size() < 2 * Block + 5000; ++round) {
+        const int pad = round % 300;
+        content += filler(pad, 'b');
+        content += round % 7 == 0 ? "\r\n" : (round % 11 == 0 ? "\r" : "\n");
+        const QByteArray high = round % 3 == 0 ? wide : (round % 3 == 1 ? narrow : QByteArray());
+        if (round % 2)
+            content += high + "hit" + filler(pad % 37, 'c') + "\n";
+        else
+            content += "hit" + filler(pad % 41, 'c') + high + "\n";
+    }
+    compareWithUnicode(content, {QStringLiteral("hit")});
 }
 
 void tst_Matcher::longLineComesInItsOwnBuffer_data()
