@@ -22,20 +22,17 @@ FoundLines::~FoundLines() = default;
 void FoundLines::append(const char *data, qsizetype size, bool text, qint64 lineNumber)
 {
     // Memory running out at any step leaves the lines as they were.
-    m_numbers.push_back(lineNumber);
-    try {
-        if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < size) {
-            // A line longer than a block gets a block of its own.
-            const qsizetype want = std::max(size, BlockSize);
-            m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(want)), want, 0});
-        }
-        const Block &last = m_blocks.back();
-        m_lines.push_back((quint64(m_blocks.size() - 1) << 32) | quint64(last.used) | (text ? TextBit : 0));
-    } catch (...) {
-        m_numbers.pop_back();
-        throw;
+    if (m_blocks.empty() || !m_blocks.back().data || m_blocks.back().size - m_blocks.back().used < size) {
+        // A line longer than a block gets a block of its own.
+        const qsizetype want = std::max(size, BlockSize);
+        Block fresh;
+        fresh.data = std::make_unique_for_overwrite<char[]>(size_t(want));
+        fresh.begin = fresh.data.get();
+        fresh.size = want;
+        m_blocks.push_back(std::move(fresh));
     }
     Block &b = m_blocks.back();
+    m_lines.push_back(Entry{(quint64(m_blocks.size() - 1) << 32) | quint64(b.used) | (text ? TextBit : 0), lineNumber});
     if (size > 0)
         std::memcpy(b.data.get() + b.used, data, size_t(size));
     b.used += size;
@@ -52,6 +49,27 @@ void FoundLines::appendUtf8(QByteArrayView line, qint64 lineNumber)
     append(line.data(), line.size(), true, lineNumber);
 }
 
+void FoundLines::takeLine(QByteArray &&line, bool utf8, qint64 lineNumber)
+{
+    const qsizetype size = line.size();
+    if (size < BlockSize) {
+        append(line.constData(), size, utf8, lineNumber);
+        return;
+    }
+    m_blocks.emplace_back();
+    try {
+        m_lines.push_back(Entry{(quint64(m_blocks.size() - 1) << 32) | (utf8 ? TextBit : 0), lineNumber});
+    } catch (...) {
+        m_blocks.pop_back();
+        throw;
+    }
+    Block &b = m_blocks.back();
+    b.taken = std::move(line);
+    b.begin = b.taken.constData();
+    b.size = b.used = size;
+    m_textBytes += size;
+}
+
 void FoundLines::appendText(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -60,18 +78,18 @@ void FoundLines::appendText(QStringView text)
 
 QByteArrayView FoundLines::lineBytes(qsizetype index, bool *text) const
 {
-    const quint64 entry = m_lines[size_t(index)];
+    const quint64 entry = m_lines[size_t(index)].place;
     const size_t block = size_t((entry & ~TextBit) >> 32);
     const qsizetype begin = qsizetype(entry & OffsetMask);
     qsizetype end = m_blocks[block].used;
     if (size_t(index) + 1 < m_lines.size()) {
-        const quint64 next = m_lines[size_t(index) + 1];
+        const quint64 next = m_lines[size_t(index) + 1].place;
         if (size_t((next & ~TextBit) >> 32) == block)
             end = qsizetype(next & OffsetMask);
     }
     if (text)
         *text = entry & TextBit;
-    return QByteArrayView(m_blocks[block].data.get() + begin, end - begin);
+    return QByteArrayView(m_blocks[block].begin + begin, end - begin);
 }
 
 QString FoundLines::line(qsizetype index) const
@@ -120,7 +138,7 @@ void FoundLines::truncate(qsizetype count)
         clear();
         return;
     }
-    const quint64 entry = m_lines[size_t(count)];
+    const quint64 entry = m_lines[size_t(count)].place;
     const size_t block = size_t((entry & ~TextBit) >> 32);
     const qsizetype cut = qsizetype(entry & OffsetMask);
     for (size_t b = block + 1; b < m_blocks.size(); ++b)
@@ -128,14 +146,15 @@ void FoundLines::truncate(qsizetype count)
     m_textBytes -= m_blocks[block].used - cut;
     m_blocks.resize(block + 1);
     m_blocks[block].used = cut;
+    // A taken line's block holds nothing else.
+    if (!m_blocks[block].data)
+        m_blocks.pop_back();
     m_lines.resize(size_t(count));
-    m_numbers.resize(size_t(count));
 }
 
 void FoundLines::clear()
 {
-    std::deque<quint64>().swap(m_lines);
-    std::deque<qint64>().swap(m_numbers);
+    std::deque<Entry>().swap(m_lines);
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_textBytes = 0;
@@ -153,9 +172,9 @@ void FoundLines::setPhrase(const QString &loweredPhrase)
 QList<std::pair<qsizetype, qsizetype>> FoundLines::marks(qsizetype index, QStringView text) const
 {
     QList<std::pair<qsizetype, qsizetype>> out;
-    if (m_lowered.isEmpty() || m_numbers[size_t(index)] == 0)
+    if (m_lowered.isEmpty() || m_lines[size_t(index)].number == 0)
         return out;
-    const bool utf8 = m_lines[size_t(index)] & TextBit;
+    const bool utf8 = m_lines[size_t(index)].place & TextBit;
     const QString &phrase = utf8 ? m_folded : m_lowered;
     const QString changed = utf8 ? platform::unicode::folded(text) : text.toString().toLower();
     if (changed.size() != text.size())

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/linesview.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -32,7 +33,7 @@ public:
     // A line as kept: Windows-1251 bytes read, or UTF-8 when `text`.
     QByteArrayView lineBytes(qsizetype index, bool *text) const;
 
-    qint64 lineNumber(qsizetype index) const override { return m_numbers[size_t(index)]; }
+    qint64 lineNumber(qsizetype index) const override { return m_lines[size_t(index)].number; }
     // Every place of the phrase in a line read from a file, by the rule it
     // was matched by: Windows-1251 lines lower-cased, UTF-8 lines folded.
     QList<std::pair<qsizetype, qsizetype>> marks(qsizetype index, QStringView text) const override;
@@ -44,6 +45,9 @@ public:
     void appendBytes(QByteArrayView line, qint64 lineNumber = 0);
     // A line as read from a file, in valid UTF-8.
     void appendUtf8(QByteArrayView line, qint64 lineNumber = 0);
+    // Either of the two above, taking the line's buffer over instead of
+    // copying it when it is long: a huge line is then held once.
+    void takeLine(QByteArray &&line, bool utf8, qint64 lineNumber);
     // A line of text: a name or the blank line after a file.
     void appendText(QStringView text);
     // Drops the lines from `count` on.
@@ -57,18 +61,26 @@ private:
     struct Block
     {
         std::unique_ptr<char[]> data;
+        // Or a line taken over whole, alone in its block and never written to.
+        QByteArray taken;
+        const char *begin = nullptr;
         qsizetype size = 0;
         qsizetype used = 0;
     };
     void append(const char *data, qsizetype size, bool text, qint64 lineNumber);
 
+    struct Entry
+    {
+        // Its block (bits 32 to 62), its offset there (bits 0 to 31), and bit
+        // 63 set for UTF-8 text. It ends where the next line of its block
+        // begins, or at the block's end.
+        quint64 place = 0;
+        // Its number in its file, 0 for a name or a blank line.
+        qint64 number = 0;
+    };
+
     std::vector<Block> m_blocks;
-    // Per line: its block (bits 32 to 62), its offset there (bits 0 to 31),
-    // and bit 63 set for UTF-8 text. It ends where the next line of its
-    // block begins, or at the block's end.
-    std::deque<quint64> m_lines;
-    // Per line: its number in its file, 0 for a name or a blank line.
-    std::deque<qint64> m_numbers;
+    std::deque<Entry> m_lines;
     QString m_lowered;
     QString m_folded;
     qsizetype m_textBytes = 0;

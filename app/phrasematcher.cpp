@@ -62,14 +62,23 @@ qsizetype lastBreak(const uchar *c, qsizetype from, qsizetype to)
     return nl < from ? -1 : nl;
 }
 
+// The last n of 16 (or 32) bytes kept: a window Keep + n.
+alignas(32) constexpr unsigned char Keep[64] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // LF bytes in [p, p + n), or -1 when a CR is among them: one pass serves
-// both, since most text has no CR at all.
-qint64 lineFeedsWithoutCr(const uchar *p, qsizetype n)
+// both, since most text has no CR at all. The same pass tells whether a
+// byte of 0x80 or above is among them (high), which a line needs to be UTF-8.
+qint64 lineFeedsWithoutCr(const uchar *p, qsizetype n, bool &high)
 {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i zero = _mm_setzero_si128();
     __m128i crs = zero;
+    __m128i any = zero;
     qint64 count = 0;
     qsizetype i = 0;
     while (n - i >= 64) {
@@ -86,6 +95,7 @@ qint64 lineFeedsWithoutCr(const uchar *p, qsizetype n)
             bytes = _mm_sub_epi8(bytes, _mm_cmpeq_epi8(d, lf));
             crs = _mm_or_si128(crs, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, cr), _mm_cmpeq_epi8(b, cr)),
                                                  _mm_or_si128(_mm_cmpeq_epi8(c, cr), _mm_cmpeq_epi8(d, cr))));
+            any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)));
         }
         const __m128i sums = _mm_sad_epu8(bytes, zero);
         count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
@@ -93,11 +103,14 @@ qint64 lineFeedsWithoutCr(const uchar *p, qsizetype n)
     if (_mm_movemask_epi8(crs))
         return -1;
     if (n < 16) {
+        uchar bits = 0;
         for (; i < n; ++i) {
             if (p[i] == '\r')
                 return -1;
             count += p[i] == '\n';
+            bits |= p[i];
         }
+        high = bits >= 0x80;
         return count;
     }
     // At most three whole vectors and a last one, counted in byte lanes: no
@@ -107,29 +120,32 @@ qint64 lineFeedsWithoutCr(const uchar *p, qsizetype n)
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
         crs = _mm_or_si128(crs, _mm_cmpeq_epi8(x, cr));
         rest = _mm_sub_epi8(rest, _mm_cmpeq_epi8(x, lf));
+        any = _mm_or_si128(any, x);
     }
     if (i < n) {
         // The last 16 bytes, those counted already masked out.
-        alignas(16) static constexpr unsigned char Keep[32] = {
-            0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Keep + (n - i)));
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Keep + 16 + (n - i)));
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 16));
         crs = _mm_or_si128(crs, _mm_and_si128(_mm_cmpeq_epi8(x, cr), keep));
         rest = _mm_sub_epi8(rest, _mm_and_si128(_mm_cmpeq_epi8(x, lf), keep));
+        any = _mm_or_si128(any, _mm_and_si128(x, keep));
     }
     if (_mm_movemask_epi8(crs))
         return -1;
+    high = _mm_movemask_epi8(any) != 0;
     const __m128i sums = _mm_sad_epu8(rest, zero);
     return count + _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
 
-__attribute__((target("avx2"))) qint64 lineFeedsWithoutCrAvx2(const uchar *p, qsizetype n)
+__attribute__((target("avx2"))) qint64 lineFeedsWithoutCrAvx2(const uchar *p, qsizetype n, bool &high)
 {
+    if (n < 32)
+        return lineFeedsWithoutCr(p, n, high);
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i zero = _mm256_setzero_si256();
     __m256i crs = zero;
+    __m256i any = zero;
     qint64 count = 0;
     qsizetype i = 0;
     while (n - i >= 128) {
@@ -146,28 +162,49 @@ __attribute__((target("avx2"))) qint64 lineFeedsWithoutCrAvx2(const uchar *p, qs
             crs = _mm256_or_si256(crs,
                                   _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(b, cr)),
                                                   _mm256_or_si256(_mm256_cmpeq_epi8(c, cr), _mm256_cmpeq_epi8(d, cr))));
+            any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)));
         }
         const __m256i sums = _mm256_sad_epu8(bytes, zero);
         count += _mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) + _mm256_extract_epi64(sums, 2)
                  + _mm256_extract_epi64(sums, 3);
     }
+    // At most three whole vectors and a last one, in byte lanes, with no
+    // second call: most stretches between hits end here.
+    __m256i rest = zero;
+    for (; n - i >= 32; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+        crs = _mm256_or_si256(crs, _mm256_cmpeq_epi8(x, cr));
+        rest = _mm256_sub_epi8(rest, _mm256_cmpeq_epi8(x, lf));
+        any = _mm256_or_si256(any, x);
+    }
+    if (i < n) {
+        const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(Keep + (n - i)));
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + n - 32));
+        crs = _mm256_or_si256(crs, _mm256_and_si256(_mm256_cmpeq_epi8(x, cr), keep));
+        rest = _mm256_sub_epi8(rest, _mm256_and_si256(_mm256_cmpeq_epi8(x, lf), keep));
+        any = _mm256_or_si256(any, _mm256_and_si256(x, keep));
+    }
     if (!_mm256_testz_si256(crs, crs))
         return -1;
-    const qint64 rest = lineFeedsWithoutCr(p + i, n - i);
-    return rest < 0 ? -1 : count + rest;
+    high = _mm256_movemask_epi8(any) != 0;
+    const __m256i sums = _mm256_sad_epu8(rest, zero);
+    return count + _mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) + _mm256_extract_epi64(sums, 2)
+           + _mm256_extract_epi64(sums, 3);
 }
 
 // Line ends in [p, p + n) as the scan splits lines: LF, CR LF and a lone CR
 // each end one; a CR at the very end counts, its LF (if the next bytes begin
-// with one) being left to the caller.
-qint64 countBreaks(const uchar *p, qsizetype n)
+// with one) being left to the caller. high as above, or true when unsure.
+qint64 countBreaks(const uchar *p, qsizetype n, bool &high)
 {
+    high = false;
     if (n <= 0)
         return 0;
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    const qint64 lineFeeds = avx2 ? lineFeedsWithoutCrAvx2(p, n) : lineFeedsWithoutCr(p, n);
+    const qint64 lineFeeds = avx2 ? lineFeedsWithoutCrAvx2(p, n, high) : lineFeedsWithoutCr(p, n, high);
     if (lineFeeds >= 0)
         return lineFeeds;
+    high = true;
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i zero = _mm_setzero_si128();
@@ -233,15 +270,18 @@ struct PhraseMatcher::Scan
     // The last byte counted was a CR: an LF right after it ends no other line.
     bool countedCR = false;
 
-    void count(QByteArrayView kept, qsizetype from, qsizetype to)
+    // Whether a byte counted may be 0x80 or above.
+    bool count(QByteArrayView kept, qsizetype from, qsizetype to)
     {
         if (from >= to)
-            return;
+            return false;
         const auto *c = reinterpret_cast<const uchar *>(kept.data());
         if (countedCR && c[from] == '\n')
             ++from;
-        ends += countBreaks(c + from, to - from);
+        bool high = true;
+        ends += countBreaks(c + from, to - from, high);
         countedCR = c[to - 1] == '\r';
+        return high;
     }
 };
 
@@ -398,33 +438,40 @@ bool PhraseMatcher::foldedContains(QString text) const
 }
 
 template<typename LineNumber>
-bool PhraseMatcher::emitLine(QByteArrayView line, bool ansiHit, bool markedUtf8, const ByteSink &sink,
-                             const LineNumber &lineNumber) const
+bool PhraseMatcher::emitLine(Line line, bool ansiHit, bool markedUtf8, const ByteSink &sink,
+                             const LineNumber &lineNumber, bool high) const
 {
     if (markedUtf8) {
         // Invalid sequences show as U+FFFD: the line handed on is valid UTF-8.
-        const QString text = QString::fromUtf8(line);
-        if (!foldedContains(text))
-            return true;
-        return sink(text.toUtf8(), Encoding::Utf8, lineNumber());
+        QByteArray valid;
+        {
+            const QString text = QString::fromUtf8(line.bytes);
+            if (!foldedContains(text))
+                return true;
+            valid = text.toUtf8();
+        }
+        return sink(Line{valid, &valid}, Encoding::Utf8, lineNumber());
     }
-    if (m_recognise && platform::unicode::isMultiByteUtf8(line)) {
-        if (!foldedContains(QString::fromUtf8(line)))
+    if (m_recognise && high && platform::unicode::isMultiByteUtf8(line.bytes)) {
+        if (!foldedContains(QString::fromUtf8(line.bytes)))
             return true;
         return sink(line, Encoding::Utf8, lineNumber());
     }
     if (m_ansiForUtf8Only)
         return true;
     if (!ansiHit) {
-        const auto *b = reinterpret_cast<const uchar *>(line.data());
-        if (!find(b, b + line.size()))
+        const auto *b = reinterpret_cast<const uchar *>(line.bytes.data());
+        if (!find(b, b + line.bytes.size()))
             return true;
     }
     return sink(line, Encoding::Ansi, lineNumber());
 }
 
-qint64 PhraseMatcher::lineNumberAt(Scan &s, qint64 block, qsizetype index, const platform::BlockReader::Block *current)
+qint64 PhraseMatcher::lineNumberAt(Scan &s, qint64 block, qsizetype index, const platform::BlockReader::Block *current,
+                                   bool *high)
 {
+    if (high)
+        *high = true;
     s.counting = true;
     // Blocks passed over before the first matching line, or not counted
     // when they went (after a short read), are read again.
@@ -441,7 +488,9 @@ qint64 PhraseMatcher::lineNumberAt(Scan &s, qint64 block, qsizetype index, const
     // end: no line end lies between.
     if (s.countBlock == block && index > s.countAt) {
         if (current) {
-            s.count(current->kept, s.countAt, index);
+            const bool counted = s.count(current->kept, s.countAt, index);
+            if (high)
+                *high = counted;
         } else {
             if (!m_reader.blockAt(block, again))
                 return s.ends + 1;
@@ -618,10 +667,12 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 continue;
             }
             s.lineOpen = false;
-            if (s.lineMatched
-                && !emitLine(readLineAgain(s.startBlock, s.startIndex, at, e), s.lineAnsi, markedUtf8, sink,
-                             [&] { return lineNumberAt(s, at, 0, &b); }))
-                return false;
+            if (s.lineMatched) {
+                QByteArray gathered = readLineAgain(s.startBlock, s.startIndex, at, e);
+                if (!emitLine(Line{gathered, &gathered}, s.lineAnsi, markedUtf8, sink,
+                              [&] { return lineNumberAt(s, at, 0, &b); }))
+                    return false;
+            }
             pos = skipBreak(c, e, len);
         }
         // The next place each search found from pos on; each searches a
@@ -661,15 +712,29 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 openLine(at, start, true, ansiHit);
                 break;
             }
-            if (!emitLine(QByteArrayView(block + start, e - start), ansiHit, markedUtf8, sink,
-                          [&] { return lineNumberAt(s, at, start, &b); }))
+            // Counted on to the line's end (no line end lies past its
+            // start), the same pass tells whether the line is ASCII.
+            bool high = true;
+            qint64 number = 0;
+            if (s.counting && s.countBlock == at) {
+                high = s.count(b.kept, s.countAt, e);
+                s.countAt = e;
+                number = s.ends + 1;
+            } else {
+                number = lineNumberAt(s, at, e, &b, &high);
+            }
+            if (!emitLine(
+                    Line{QByteArrayView(block + start, e - start)}, ansiHit, markedUtf8, sink,
+                    [number] { return number; }, high))
                 return false;
             pos = skipBreak(c, e, len);
         }
     }
-    if (s.lineOpen && s.lineMatched)
-        return emitLine(readLineAgain(s.startBlock, s.startIndex, s.lastBlock, s.lastLength), s.lineAnsi, markedUtf8,
-                        sink, [&] { return lineNumberAt(s, s.startBlock, s.startIndex, nullptr); });
+    if (s.lineOpen && s.lineMatched) {
+        QByteArray gathered = readLineAgain(s.startBlock, s.startIndex, s.lastBlock, s.lastLength);
+        return emitLine(Line{gathered, &gathered}, s.lineAnsi, markedUtf8, sink,
+                        [&] { return lineNumberAt(s, s.startBlock, s.startIndex, nullptr); });
+    }
     return true;
 }
 
@@ -683,7 +748,11 @@ bool PhraseMatcher::scanUtf16(const platform::BlockReader::Block &firstBlock, bo
     qint64 number = 0;
     auto lineDone = [&] {
         ++number;
-        const bool go = !foldedContains(line) || sink(line.toUtf8(), Encoding::Utf8, number);
+        bool go = true;
+        if (foldedContains(line)) {
+            QByteArray utf8 = line.toUtf8();
+            go = sink(Line{utf8, &utf8}, Encoding::Utf8, number);
+        }
         line.resize(0);
         return go;
     };

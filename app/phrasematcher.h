@@ -34,13 +34,25 @@ public:
 
     enum class Encoding { Ansi, Utf8 };
 
+    // A matching line's bytes, valid for the call only. A line gathered
+    // from several blocks, or converted, comes in a buffer of its own that
+    // the sink may move from instead of copying it: a huge line is then
+    // held once.
+    struct Line
+    {
+        QByteArrayView bytes;
+        QByteArray *buffer = nullptr; // when set, holds exactly the bytes
+
+        operator QByteArrayView() const { return bytes; }
+    };
+
     // Called with each matching line in file order; false stops the file.
     using LineSink = std::function<bool(const QString &line)>;
-    // The same with the line's bytes: Windows-1251 as read, or valid UTF-8,
-    // valid for the call only; and its number in the file, from 1, lines
-    // split as they are read (a UTF-16 file's at LF alone). Line ends are
-    // counted only once a file has a matching line.
-    using ByteSink = std::function<bool(QByteArrayView line, Encoding encoding, qint64 lineNumber)>;
+    // The same with the line's bytes: Windows-1251 as read, or valid UTF-8;
+    // and its number in the file, from 1, lines split as they are read (a
+    // UTF-16 file's at LF alone). Line ends are counted only once a file has
+    // a matching line.
+    using ByteSink = std::function<bool(Line line, Encoding encoding, qint64 lineNumber)>;
     // Called after each block read; false stops the file.
     using BlockHook = std::function<bool()>;
 
@@ -97,14 +109,17 @@ private:
                            qsizetype formLength, qsizetype k) const;
     bool foldedContains(QString text) const;
     // A line found by either search: false stops the file. Its number is
-    // asked for only when the line goes to the sink.
+    // asked for only when the line goes to the sink; without high it has no
+    // byte of 0x80 or above.
     template<typename LineNumber>
-    bool emitLine(QByteArrayView line, bool ansiHit, bool markedUtf8, const ByteSink &sink,
-                  const LineNumber &lineNumber) const;
+    bool emitLine(Line line, bool ansiHit, bool markedUtf8, const ByteSink &sink, const LineNumber &lineNumber,
+                  bool high = true) const;
     // The number of the line holding the place at index of the block at
     // offset block (current, when given, or read again); the line ends before
-    // it are counted on from where the last count stopped.
-    qint64 lineNumberAt(Scan &s, qint64 block, qsizetype index, const platform::BlockReader::Block *current);
+    // it are counted on from where the last count stopped. high, when given,
+    // is false when no byte counted in the current block is 0x80 or above.
+    qint64 lineNumberAt(Scan &s, qint64 block, qsizetype index, const platform::BlockReader::Block *current,
+                        bool *high = nullptr);
 
     bool m_canMatch = false;
     bool m_recognise = false;

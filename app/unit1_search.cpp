@@ -277,7 +277,7 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
         const QString &name;
         bool listed = false;
     } file{Dir, Name};
-    const auto onLine = [this, &file](QByteArrayView line, PhraseMatcher::Encoding encoding, qint64 lineNumber) {
+    const auto onLine = [this, &file](PhraseMatcher::Line line, PhraseMatcher::Encoding encoding, qint64 lineNumber) {
         if (SearchStepProbe)
             SearchStepProbe(SearchStep::Hit);
         if (!file.listed) {
@@ -290,10 +290,12 @@ void TForm1::SearchFile(const QString &Dir, const QString &Name, const QByteArra
             PendingList.append(shown);
             file.listed = true;
         }
-        if (encoding == PhraseMatcher::Encoding::Utf8)
-            m_lines->appendUtf8(line, lineNumber);
+        if (line.buffer)
+            m_lines->takeLine(std::move(*line.buffer), encoding == PhraseMatcher::Encoding::Utf8, lineNumber);
+        else if (encoding == PhraseMatcher::Encoding::Utf8)
+            m_lines->appendUtf8(line.bytes, lineNumber);
         else
-            m_lines->appendBytes(line, lineNumber);
+            m_lines->appendBytes(line.bytes, lineNumber);
         ++FoundFiles.last().Count;
         ++Counts.Lines;
         return PumpMessages();

@@ -1,8 +1,9 @@
-// quillomb-search [-l] [-0] [--time] [--windows-1251] DIR MASK PHRASE
+// quillomb-search [-l] [-n] [-0] [--time] [--windows-1251] DIR MASK PHRASE
 //
 // Runs the real main window offscreen through its Find button and prints
 // FoundFiles: each full name (original bytes) on a line, then each matching
-// line behind a tab, as UTF-8. -l prints the names only; -0 ends each name
+// line behind a tab, as UTF-8. -l prints the names only; -n puts each line's
+// number in its file and a colon before it; -0 ends each name
 // with a zero byte instead of a line break. Dialogs the search opens are
 // answered with their first button and their text goes to standard error,
 // as does the outcome in the status panel. --time adds "search: N ms", the
@@ -36,7 +37,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: quillomb-search [-l] [-0] [--time] [--windows-1251] DIR MASK PHRASE\n", stderr);
+    std::fputs("usage: quillomb-search [-l] [-n] [-0] [--time] [--windows-1251] DIR MASK PHRASE\n", stderr);
     return 64;
 }
 
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     static char outBuf[1 << 16];
     std::setvbuf(stdout, outBuf, _IOFBF, sizeof outBuf);
     bool namesOnly = false;
+    bool numbered = false;
     bool zero = false;
     bool timed = false;
     bool ansiOnly = false;
@@ -86,6 +88,8 @@ int main(int argc, char *argv[])
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {
         if (std::strcmp(argv[i], "-l") == 0)
             namesOnly = true;
+        else if (std::strcmp(argv[i], "-n") == 0)
+            numbered = true;
         else if (std::strcmp(argv[i], "-0") == 0)
             zero = true;
         else if (std::strcmp(argv[i], "--time") == 0)
@@ -155,6 +159,8 @@ int main(int argc, char *argv[])
                 bool text = false;
                 QByteArrayView bytes = hit.Lines->lineBytes(l, &text);
                 std::fputc('\t', stdout);
+                if (numbered)
+                    std::fprintf(stdout, "%lld:", static_cast<long long>(hit.Lines->lineNumber(l)));
                 while (!bytes.isEmpty()) {
                     const QByteArrayView slice = bytes.first(std::min<qsizetype>(bytes.size(), 1 << 20));
                     bytes = bytes.sliced(slice.size());

@@ -33,6 +33,10 @@ private Q_SLOTS:
     void windows1251ProseUnchanged();
     void lineNumbers_data();
     void lineNumbers();
+    void hitLinesAfterStretchesOfEveryLength();
+    void longLineComesInItsOwnBuffer_data();
+    void longLineComesInItsOwnBuffer();
+    void stopInsideLongLine();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
@@ -598,6 +602,13 @@ void tst_Matcher::lineNumbers_data()
         << "hit\n" + threeBlocks.first(Block) + filler(Block) + "hit" << false << QList<qint64>{1, Block / 3 + 2};
     QTest::newRow("last line over two blocks, the only hit")
         << threeBlocks.first(Block) + "c\n" + filler(Block) + "hit" << false << QList<qint64>{Block / 3 + 2};
+    const qint64 gap = Block * 5 / 8;
+    QTest::newRow("next hit blocks later, the last line without an end")
+        << "a hit\n" + QByteArray("ab\r\n").repeated(gap) + "x\ry\rlast hit" << false << QList<qint64>{1, gap + 4};
+    QTest::newRow("hit line begins at the block edge") << "hit\n" + filler(Block - 5) + "\nhit\n"
+                                                       << false << QList<qint64>{1, 3};
+    QTest::newRow("hit line ends at the block edge") << "x\n" + filler(Block - 6) + "hit\nhit\n"
+                                                     << false << QList<qint64>{2, 3};
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFone\r\n") + utf8(QStringLiteral("Таблица два\n")) << true
                                 << QList<qint64>{2};
     QTest::newRow("UTF-8 line across the edge")
@@ -625,6 +636,105 @@ void tst_Matcher::lineNumbers()
     QList<qint64> reference;
     referenceLines(content, phrase, &reference);
     QCOMPARE(reference, numbers);
+}
+
+// Hit lines after stretches of every length, some ASCII, some with a
+// UTF-8 letter or an 8-bit one at either end: each keeps its encoding and
+// number, however the stretch falls on the counting's vectors and blocks.
+void tst_Matcher::hitLinesAfterStretchesOfEveryLength()
+{
+    const QByteArray wide = utf8(QStringLiteral("ё"));
+    const QByteArray narrow = cp1251(QStringLiteral("ё"));
+    QByteArray content;
+    for (int round = 0; content.size() < 2 * Block + 5000; ++round) {
+        const int pad = round % 300;
+        content += filler(pad, 'b');
+        content += round % 7 == 0 ? "\r\n" : (round % 11 == 0 ? "\r" : "\n");
+        const QByteArray high = round % 3 == 0 ? wide : (round % 3 == 1 ? narrow : QByteArray());
+        if (round % 2)
+            content += high + "hit" + filler(pad % 37, 'c') + "\n";
+        else
+            content += "hit" + filler(pad % 41, 'c') + high + "\n";
+    }
+    compareWithUnicode(content, {QStringLiteral("hit")});
+}
+
+void tst_Matcher::longLineComesInItsOwnBuffer_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<qint64>("number");
+    QByteArray ascii = filler(3 * Block + 100);
+    ascii.replace(Block + 7, 3, "HIT");
+    QTest::newRow("hit blocks in, line ended")
+        << QByteArray("a\r\nb\n") << ascii << QByteArray("\r\nc\n") << ascii << qint64(3);
+    QTest::newRow("last line without an end")
+        << QByteArray("hit\n") << "hit " + ascii << QByteArray() << "hit " + ascii << qint64(2);
+    const QByteArray cyrillic = cp1251(QStringLiteral("Таблица ")).repeated(Block / 2);
+    QTest::newRow("Windows-1251") << QByteArray() << cyrillic << QByteArray("\n") << cyrillic << qint64(1);
+    const QByteArray wide = utf8(QStringLiteral("таблица ёлка ")).repeated(Block / 4);
+    QTest::newRow("UTF-8 line") << QByteArray("x\n") << wide << QByteArray("\n") << wide << qint64(2);
+    QTest::newRow("UTF-8 mark, a bad byte mended")
+        << QByteArray("\xEF\xBB\xBF") << wide + "\x80" << QByteArray() << wide + "\xEF\xBF\xBD" << qint64(1);
+}
+
+// A matching line read over several blocks, or converted, is handed on in a
+// buffer the sink may keep, so that a huge line is never held twice.
+void tst_Matcher::longLineComesInItsOwnBuffer()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, shown);
+    QFETCH(qint64, number);
+    const QString file = fx->path(QStringLiteral("long.txt"));
+    QVERIFY(writeBytes(file, before + line + after));
+    const bool ascii = line.startsWith('x') || line.startsWith('h');
+    PhraseMatcher m(ascii ? QStringLiteral("hit") : QStringLiteral("таблица"));
+    QByteArray kept;
+    qint64 keptNumber = 0;
+    int longLines = 0;
+    bool inBuffer = true;
+    QVERIFY(m.matchFile(
+        file.toUtf8(),
+        [&](PhraseMatcher::Line got, PhraseMatcher::Encoding, qint64 n) {
+            if (got.bytes.size() < Block)
+                return true;
+            ++longLines;
+            inBuffer = inBuffer && got.buffer && got.bytes.data() == got.buffer->constData()
+                       && got.bytes.size() == got.buffer->size();
+            // Taken away, as the results do with it.
+            kept = got.buffer ? std::move(*got.buffer) : got.bytes.toByteArray();
+            keptNumber = n;
+            return true;
+        },
+        PhraseMatcher::BlockHook()));
+    QCOMPARE(longLines, 1);
+    QVERIFY(inBuffer);
+    QCOMPARE(kept, shown);
+    QCOMPARE(keptNumber, number);
+}
+
+// A stop between blocks of a matching line still open: the line, never
+// finished, is not handed on, and the file counts as read.
+void tst_Matcher::stopInsideLongLine()
+{
+    const QString file = fx->path(QStringLiteral("long.txt"));
+    QVERIFY(writeBytes(file, "hit first\nhit " + filler(20 * Block) + "\nhit last\n"));
+    PhraseMatcher m(QStringLiteral("hit"));
+    QList<qsizetype> sizes;
+    int blocks = 0;
+    QVERIFY(m.matchFile(
+        file.toUtf8(),
+        [&](QByteArrayView line, PhraseMatcher::Encoding, qint64) {
+            sizes.append(line.size());
+            return true;
+        },
+        [&] { return ++blocks < 10; }));
+    QCOMPARE(blocks, 10);
+    QCOMPARE(sizes, QList<qsizetype>{9});
 }
 
 QTEST_MAIN(tst_Matcher)

@@ -121,6 +121,9 @@ private Q_SLOTS:
     void stopInsideBigFile();
     void answersDuringMillionLines();
     void keptLinesMeasuredWithoutDecoding();
+    void longLineTakenOverNotCopied();
+    void hugeLineShownWhole_data();
+    void hugeLineShownWhole();
     void lineNumbersOfFoundLines();
     void marksByTheSearchCaseRule_data();
     void marksByTheSearchCaseRule();
@@ -548,6 +551,87 @@ void tst_Search::keptLinesMeasuredWithoutDecoding()
             QCOMPARE(lines.linePrefix(i, n), whole.left(n));
     }
     QCOMPARE(lines.line(2), QStringLiteral("Строка с Ёлкой и №"));
+}
+
+// A long line handed over is kept in its own buffer, not a copy of it; the
+// lines around it, and cutting the lines back across it, work as ever.
+void tst_Search::longLineTakenOverNotCopied()
+{
+    FoundLines lines;
+    lines.appendText(QStringLiteral("name"));
+    lines.appendBytes("short before", 1);
+    QByteArray longLine(3 << 20, 'x');
+    longLine.replace(0, 3, "hit");
+    const QByteArray want = longLine;
+    const char *own = longLine.constData();
+    lines.takeLine(std::move(longLine), false, 2);
+    QByteArray shortLine = QStringLiteral("ёлка").toUtf8();
+    lines.takeLine(std::move(shortLine), true, 3);
+    shortLine = "overwritten";
+    lines.appendBytes("after", 4);
+
+    bool text = true;
+    QCOMPARE(lines.lineBytes(2, &text).data(), own);
+    QVERIFY(!text);
+    QCOMPARE(lines.lineBytes(2, nullptr), QByteArrayView(want));
+    QCOMPARE(lines.line(3), QStringLiteral("ёлка"));
+    QCOMPARE(lines.line(4), QStringLiteral("after"));
+    QCOMPARE(lines.lineNumber(2), 2);
+    QCOMPARE(lines.lineNumber(4), 4);
+    QCOMPARE(lines.textBytes(), 4 + 12 + want.size() + 8 + 5);
+
+    // Cut back to just after it, and at it: what follows goes to storage of
+    // its own, never into the taken buffer.
+    lines.truncate(3);
+    QCOMPARE(lines.lineBytes(2, nullptr), QByteArrayView(want));
+    lines.appendBytes("next", 5);
+    QCOMPARE(lines.line(3), QStringLiteral("next"));
+    QCOMPARE(lines.lineBytes(2, nullptr).data(), own);
+    lines.truncate(2);
+    QCOMPARE(lines.textBytes(), 4 + 12);
+    lines.appendBytes("again", 6);
+    QCOMPARE(lines.lineCount(), 3);
+    QCOMPARE(lines.line(1), QStringLiteral("short before"));
+    QCOMPARE(lines.line(2), QStringLiteral("again"));
+    QCOMPARE(lines.lineNumber(2), 6);
+}
+
+void tst_Search::hugeLineShownWhole_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<qint64>("number");
+    QTest::newRow("the whole file") << QByteArray() << QByteArray() << qint64(1);
+    QTest::newRow("ended, lines around") << QByteArray("a\r\nb\n") << QByteArray("\r\nheisenbug too\n") << qint64(3);
+}
+
+// A matching line of several MiB over many blocks, found alone or among
+// other lines: kept whole, with its number.
+void tst_Search::hugeLineShownWhole()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(qint64, number);
+    QByteArray line(5 << 20, 'a');
+    line.replace(line.size() / 2, 9, "HEISENBUG");
+    line.replace(0, 6, "start ");
+    put(root() + "one-line.txt", before + line + after);
+    TForm1 form;
+    search(form, root(), "*", "heisenbug");
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QCOMPARE(names(form), QStringList{root() + "one-line.txt"});
+    const TFileInfo &f = form.FoundFiles.at(0);
+    QCOMPARE(f.Count, after.isEmpty() ? 1 : 2);
+    bool text = true;
+    QCOMPARE(f.Lines->lineBytes(f.First, &text), QByteArrayView(line));
+    QVERIFY(!text);
+    QCOMPARE(f.Lines->lineNumber(f.First), number);
+    if (!after.isEmpty()) {
+        QCOMPARE(f.Lines->line(f.First + 1), QStringLiteral("heisenbug too"));
+        QCOMPARE(f.Lines->lineNumber(f.First + 1), number + 1);
+    }
+    form.ListBox1->setCurrentRow(0);
+    QCOMPARE(form.Memo1->rowText(0).left(16), QStringLiteral("start aaaaaaaaaa"));
 }
 
 // Counts the rows the list draws.
