@@ -99,12 +99,15 @@ TAuthorBiography::TAuthorBiography(QWidget *parent)
     setObjectName(QStringLiteral("AuthorBiography"));
     setWindowTitle(maker::Name);
     // The library starts while the application object is still being made,
-    // when a browser cannot be made yet: the window is then completed as
-    // soon as the event loop runs, before any key can reach the watcher.
-    if (QCoreApplication::startingUp())
-        QMetaObject::invokeMethod(this, &TAuthorBiography::build, Qt::QueuedConnection);
-    else
+    // when a browser cannot be made yet: the watcher then starts as soon as
+    // the event loop runs, before any key can reach it, and the window is
+    // completed at its first tick (see watchKeys).
+    if (QCoreApplication::startingUp()) {
+        QMetaObject::invokeMethod(this, &TAuthorBiography::startWatcher, Qt::QueuedConnection);
+    } else {
         build();
+        startWatcher();
+    }
 }
 
 void TAuthorBiography::build()
@@ -114,7 +117,10 @@ void TAuthorBiography::build()
     Web->setObjectName(QStringLiteral("Web"));
     Web->setGeometry(image->width(), 0, WebWidth, image->height());
     setClientSize(image->width() + WebWidth, image->height());
+}
 
+void TAuthorBiography::startWatcher()
+{
     m_keys = new KeyRecorder(this);
     m_timer = new QTimer(this);
     m_timer->setInterval(WatchInterval);
@@ -136,6 +142,12 @@ TDateTime TAuthorBiography::now() const
 
 void TAuthorBiography::watchKeys()
 {
+    // Drawing the picture and making the browser take longer than anything
+    // else the library does at start: the program's first window is not kept
+    // waiting for them. The first tick comes long before the sequence can
+    // be typed.
+    if (!Web)
+        build();
     const TLumvar lumvar;
     const TDateTime t = now();
     const auto down = [this](int key) { return m_keys->isDown(key); };
