@@ -13,7 +13,8 @@
 #
 #   name mean_ms median_ms
 #
-# then the ratio of ours to the fastest peer by mean ("ratio quillomb/NAME R").
+# then how ours compares with the fastest peer (by mean): "ratio
+# quillomb/NAME MEAN_RATIO MEDIAN_RATIO".
 # A peer that is not installed is skipped with a note on standard error.
 #
 # Environment: RUNS, PIN, WATCHER (the window-shown watcher; default beside
@@ -99,6 +100,9 @@ for i in "${ok[@]}"; do
         }' | tee -a "$results"
 done
 
-awk '$1 == "quillomb" { ours = $2 }
-     $1 != "quillomb" && (best == "" || $2 < best) { best = $2; who = $1 }
-     END { if (best != "" && ours != "") printf "ratio quillomb/%s %.2f\n", who, ours / best }' "$results"
+awk '$1 == "quillomb" { ours = $2; oursMedian = $3 }
+     $1 != "quillomb" && (best == "" || $2 < best) { best = $2; bestMedian = $3; who = $1 }
+     END {
+         if (best != "" && ours != "")
+             printf "ratio quillomb/%s %.2f %.2f\n", who, ours / best, oursMedian / bestMedian
+     }' "$results"

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 TAuthorBiography *AuthorBiography = nullptr;
 
@@ -19,6 +22,14 @@ namespace {
 constexpr int WatchInterval = 10;
 constexpr int WebWidth = 500;
 constexpr TDateTime KeyPause = 5.0 / 86400.0;
+
+// Whether every window shown so far has been mapped and drawn once.
+bool shownWindowsExposed()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::none_of(windows.cbegin(), windows.cend(),
+                        [](const QWindow *w) { return w->isVisible() && !w->isExposed(); });
+}
 
 TDateTime localNow()
 {
@@ -101,7 +112,7 @@ TAuthorBiography::TAuthorBiography(QWidget *parent)
     // The library starts while the application object is still being made,
     // when a browser cannot be made yet: the watcher then starts as soon as
     // the event loop runs, before any key can reach it, and the window is
-    // completed at its first tick (see watchKeys).
+    // completed by one of its ticks (see watchKeys).
     if (QCoreApplication::startingUp()) {
         QMetaObject::invokeMethod(this, &TAuthorBiography::startWatcher, Qt::QueuedConnection);
     } else {
@@ -143,10 +154,10 @@ TDateTime TAuthorBiography::now() const
 void TAuthorBiography::watchKeys()
 {
     // Drawing the picture and making the browser take longer than anything
-    // else the library does at start: the program's first window is not kept
-    // waiting for them. The first tick comes long before the sequence can
-    // be typed.
-    if (!Web)
+    // else the library does at start: they wait until every window the
+    // program has shown is on the screen, so that none is kept from
+    // appearing, and are made before this window can open in any case.
+    if (!Web && shownWindowsExposed())
         build();
     const TLumvar lumvar;
     const TDateTime t = now();
@@ -165,6 +176,8 @@ void TAuthorBiography::watchKeys()
         }
         if (!isVisible() && lumvar.KeyState(Key, 0, KeyCount - 1)) {
             lumvar.KeyState(&Key, false);
+            if (!Web)
+                build();
             if (!AWeb) {
                 AWeb = true;
                 lumvar.WebBrowserAbout(Web);
