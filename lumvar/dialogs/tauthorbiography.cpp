@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 TAuthorBiography *AuthorBiography = nullptr;
 
@@ -19,6 +22,14 @@ namespace {
 constexpr int WatchInterval = 10;
 constexpr int WebWidth = 500;
 constexpr TDateTime KeyPause = 5.0 / 86400.0;
+
+// Whether every window shown so far has been mapped and drawn once.
+bool shownWindowsExposed()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::none_of(windows.cbegin(), windows.cend(),
+                        [](const QWindow *w) { return w->isVisible() && !w->isExposed(); });
+}
 
 TDateTime localNow()
 {
@@ -99,12 +110,15 @@ TAuthorBiography::TAuthorBiography(QWidget *parent)
     setObjectName(QStringLiteral("AuthorBiography"));
     setWindowTitle(maker::Name);
     // The library starts while the application object is still being made,
-    // when a browser cannot be made yet: the window is then completed as
-    // soon as the event loop runs, before any key can reach the watcher.
-    if (QCoreApplication::startingUp())
-        QMetaObject::invokeMethod(this, &TAuthorBiography::build, Qt::QueuedConnection);
-    else
+    // when a browser cannot be made yet: the watcher then starts as soon as
+    // the event loop runs, before any key can reach it, and the window is
+    // completed by one of its ticks (see watchKeys).
+    if (QCoreApplication::startingUp()) {
+        QMetaObject::invokeMethod(this, &TAuthorBiography::startWatcher, Qt::QueuedConnection);
+    } else {
         build();
+        startWatcher();
+    }
 }
 
 void TAuthorBiography::build()
@@ -114,7 +128,10 @@ void TAuthorBiography::build()
     Web->setObjectName(QStringLiteral("Web"));
     Web->setGeometry(image->width(), 0, WebWidth, image->height());
     setClientSize(image->width() + WebWidth, image->height());
+}
 
+void TAuthorBiography::startWatcher()
+{
     m_keys = new KeyRecorder(this);
     m_timer = new QTimer(this);
     m_timer->setInterval(WatchInterval);
@@ -136,6 +153,12 @@ TDateTime TAuthorBiography::now() const
 
 void TAuthorBiography::watchKeys()
 {
+    // Drawing the picture and making the browser take longer than anything
+    // else the library does at start: they wait until every window the
+    // program has shown is on the screen, so that none is kept from
+    // appearing, and are made before this window can open in any case.
+    if (!Web && shownWindowsExposed())
+        build();
     const TLumvar lumvar;
     const TDateTime t = now();
     const auto down = [this](int key) { return m_keys->isDown(key); };
@@ -153,6 +176,8 @@ void TAuthorBiography::watchKeys()
         }
         if (!isVisible() && lumvar.KeyState(Key, 0, KeyCount - 1)) {
             lumvar.KeyState(&Key, false);
+            if (!Web)
+                build();
             if (!AWeb) {
                 AWeb = true;
                 lumvar.WebBrowserAbout(Web);

@@ -69,6 +69,7 @@ private:
     class KeyRecorder;
 
     void build();
+    void startWatcher();
     void watchKeys();
     TDateTime now() const;
 
