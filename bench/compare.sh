@@ -293,7 +293,7 @@ fi
 
 window_lines=
 if [ "${WINDOW:-0}" = 1 ]; then
-    window_lines=$(PIN="$pin" "$here/window-shown.sh" "${APP:-$here/../build/app/quillomb}" | grep '^shown ' || true)
+    window_lines=$(PIN="${pin:-1}" "$here/window-shown.sh" "${APP:-$here/../build/app/quillomb}" || true)
 fi
 
 echo
@@ -332,7 +332,7 @@ for line in open(sys.argv[1]):
 PY
 if [ -n "$window_lines" ]; then
     echo
-    echo "== main window shown: launch until mapped, mean and median in ms =="
+    echo "== main window shown: launch until mapped, mean and median in ms; ratios of means and of medians =="
     printf '%s\n' "$window_lines"
 fi
 
@@ -370,8 +370,8 @@ for line in open(sys.argv[3]):
 shown = {}
 for line in open(sys.argv[5]):
     f = line.split()
-    if len(f) >= 3 and f[0] == "shown":
-        shown[f[1]] = float(f[2])
+    if len(f) == 3 and f[0] != "ratio":
+        shown[f[0]] = float(f[1])
 peers = [v for k, v in shown.items() if k != "quillomb"]
 goal("8 window shown: quillomb / fastest peer", ratio(shown.get("quillomb"), min(peers) if peers else None), 0.8)
 PY
