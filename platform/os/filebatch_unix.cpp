@@ -324,6 +324,9 @@ FileBatch::~FileBatch()
 {
     if (!d->made)
         return;
+    // What is still in flight is waited for without serving the window: the
+    // batch may go while its owner unwinds.
+    d->whileWaiting = nullptr;
     if (d->working())
         clear();
     if (!d->working()) {
