@@ -90,8 +90,13 @@ void pumpAtStart(TForm1 &form)
     };
 }
 
+// No pump before: a slow machine would otherwise have one on the way there.
 void pumpEntering(TForm1 &form, const QString &folder)
 {
+    form.SearchStepProbe = [&form, first = true](TForm1::SearchStep step) mutable {
+        if (step == TForm1::SearchStep::Flush && std::exchange(first, false))
+            form.NextPumpTime = std::chrono::steady_clock::time_point::max();
+    };
     form.EnterFolderProbe = [&form, folder](const QString &name) {
         if (QDir::cleanPath(name) == QDir::cleanPath(folder))
             form.NextPumpTime = {};
