@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringDecoder>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <bit>
@@ -437,23 +438,46 @@ bool PhraseMatcher::foldedContains(QString text) const
     return text.contains(m_folded);
 }
 
+bool PhraseMatcher::foldedContainsUtf8(QByteArrayView bytes) const
+{
+    constexpr qsizetype Piece = qsizetype(1) << 20;
+    if (bytes.size() <= 4 * Piece)
+        return foldedContains(QString::fromUtf8(bytes));
+    // Folding maps one character to one of the same length, so the pieces
+    // fold as the whole would; a place may start in one piece and end in the
+    // next, so each piece is searched behind the end of the one before.
+    const qsizetype overlap = std::max<qsizetype>(m_folded.size() - 1, 0);
+    QString window;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = std::min(bytes.size(), at + Piece);
+        // Cut before a byte that begins a character, where there is one.
+        for (int back = 0; back < 3 && end < bytes.size() && (uchar(bytes[end]) & 0xC0) == 0x80; ++back)
+            --end;
+        QString piece = QString::fromUtf8(bytes.sliced(at, end - at));
+        platform::unicode::foldInPlace(piece);
+        window = window.right(overlap) + piece;
+        if (window.contains(m_folded))
+            return true;
+        at = end;
+    }
+    return false;
+}
+
 template<typename LineNumber>
 bool PhraseMatcher::emitLine(Line line, bool ansiHit, bool markedUtf8, const ByteSink &sink,
                              const LineNumber &lineNumber, bool high) const
 {
     if (markedUtf8) {
+        if (!foldedContainsUtf8(line.bytes))
+            return true;
+        if (QUtf8StringView(line.bytes).isValidUtf8())
+            return sink(line, Encoding::Utf8, lineNumber());
         // Invalid sequences show as U+FFFD: the line handed on is valid UTF-8.
-        QByteArray valid;
-        {
-            const QString text = QString::fromUtf8(line.bytes);
-            if (!foldedContains(text))
-                return true;
-            valid = text.toUtf8();
-        }
+        QByteArray valid = QString::fromUtf8(line.bytes).toUtf8();
         return sink(Line{valid, &valid}, Encoding::Utf8, lineNumber());
     }
     if (m_recognise && high && platform::unicode::isMultiByteUtf8(line.bytes)) {
-        if (!foldedContains(QString::fromUtf8(line.bytes)))
+        if (!foldedContainsUtf8(line.bytes))
             return true;
         return sink(line, Encoding::Utf8, lineNumber());
     }

@@ -108,6 +108,9 @@ private:
     bool utf8MatchesAround(const unsigned char *begin, const unsigned char *end, const unsigned char *s,
                            qsizetype formLength, qsizetype k) const;
     bool foldedContains(QString text) const;
+    // The same for UTF-8 bytes; a long line is decoded a piece at a time,
+    // so that it is not held again at twice its size.
+    bool foldedContainsUtf8(QByteArrayView bytes) const;
     // A line found by either search: false stops the file. Its number is
     // asked for only when the line goes to the sink; without high it has no
     // byte of 0x80 or above.

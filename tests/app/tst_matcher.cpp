@@ -37,6 +37,8 @@ private Q_SLOTS:
     void longLineComesInItsOwnBuffer_data();
     void longLineComesInItsOwnBuffer();
     void stopInsideLongLine();
+    void longUtf8LineCheckedInPieces_data();
+    void longUtf8LineCheckedInPieces();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
@@ -738,4 +740,49 @@ void tst_Matcher::stopInsideLongLine()
 }
 
 QTEST_MAIN(tst_Matcher)
+
+void tst_Matcher::longUtf8LineCheckedInPieces_data()
+{
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<qsizetype>("at");
+    QTest::addColumn<QString>("inLine");
+    QTest::addColumn<bool>("found");
+    // A line of several MiB is decoded and folded a MiB at a time: a place
+    // across the cut, or just after it, must still be found, and a near miss
+    // across it must not be.
+    const qsizetype cut = qsizetype(1) << 20;
+    for (const QByteArray &mark : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        const char *kind = mark.isEmpty() ? "UTF-8" : "UTF-8 with a mark";
+        QTest::addRow("%s, across the cut", kind) << mark << cut - 5 << QStringLiteral("ТАБЛИЦА") << true;
+        QTest::addRow("%s, after the cut", kind) << mark << cut + 3 << QStringLiteral("ТАБЛИЦА") << true;
+        QTest::addRow("%s, near miss across the cut", kind) << mark << cut - 5 << QStringLiteral("ТАБЛИЦ ") << false;
+    }
+}
+
+void tst_Matcher::longUtf8LineCheckedInPieces()
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(qsizetype, at);
+    QFETCH(QString, inLine);
+    QFETCH(bool, found);
+    QByteArray line = filler(5 << 20);
+    line.replace(at, utf8(inLine).size(), utf8(inLine));
+    // A multi-byte character far away, so that the line counts as UTF-8
+    // without a mark.
+    line.replace(line.size() - 10, 2, utf8(QStringLiteral("ё")));
+    const QString file = fx->path(QStringLiteral("long.txt"));
+    QVERIFY(writeBytes(file, mark + "first\n" + line + "\nlast\n"));
+    PhraseMatcher m(QStringLiteral("таблица"));
+    QList<qsizetype> sizes;
+    QVERIFY(m.matchFile(
+        file.toUtf8(),
+        [&](PhraseMatcher::Line got, PhraseMatcher::Encoding encoding, qint64 n) {
+            sizes.append(got.bytes.size());
+            // Valid already: handed on as it is.
+            return encoding == PhraseMatcher::Encoding::Utf8 && n == 2 && got.bytes == QByteArrayView(line);
+        },
+        PhraseMatcher::BlockHook()));
+    QCOMPARE(sizes, found ? QList<qsizetype>{line.size()} : QList<qsizetype>());
+}
+
 #include "tst_matcher.moc"
