@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -52,4 +53,12 @@ inline bool writeBytes(const QString &name, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+// Text in UTF-16 with its byte-order mark.
+inline QByteArray utf16Marked(const QString &s, bool bigEndian)
+{
+    QStringEncoder encode(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                          QStringConverter::Flag::WriteBom);
+    return encode(s);
 }

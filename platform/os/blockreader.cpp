@@ -50,7 +50,8 @@ bool BlockReader::open(const QString &name)
 bool BlockReader::openListed(const QByteArray &nativeName)
 {
     restart();
-    return retryWhileLocked([&] { return m_file.openListed(nativeName); }) == OpenStatus::Ok;
+    // Taken without the lock: nothing to wait for.
+    return m_file.openListed(nativeName) == OpenStatus::Ok;
 }
 
 bool BlockReader::openPrepared(int fd, const char *firstBlock, qint64 firstGot)

@@ -35,9 +35,11 @@ public:
 
     BlockReader();
 
-    // Both with the retries; false when the file could not be opened.
+    // With the retries while the file is locked; false when it could not be
+    // opened.
     bool open(const QString &name);
-    // For a name in the file system's bytes just listed as a regular file.
+    // For a name in the file system's bytes just listed as a regular file;
+    // not locked, so not retried.
     bool openListed(const QByteArray &nativeName);
     // Takes over a file opened as openListed() does. When
     // firstGot is not negative, its first block was read into firstBlock

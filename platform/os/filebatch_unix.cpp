@@ -122,23 +122,32 @@ struct FileBatch::Impl
             io_uring_sqe_set_flags(e, IOSQE_CQE_SKIP_SUCCESS);
     }
 
-    // Reads on into what is left of the file's block. Without waiting, a
-    // read that would wait stops short or fails; a wait is made only for a
-    // regular file (a FIFO or a device would wait for ever).
-    void read(int i, bool wait)
+    // Sends the file's next request, made by prepare, or settles the file
+    // when the ring has no room.
+    template<typename Prepare> void send(int i, quint64 tag, State state, Prepare prepare)
     {
-        Slot &s = slots[size_t(i)];
         io_uring_sqe *e = entry();
         if (!e) {
             settle(i, false);
             return;
         }
-        io_uring_prep_read(e, s.file.fd, blockOf(i) + s.file.got, unsigned(TextBlockSize - s.file.got), quint64(-1));
-        if (!wait)
-            e->rw_flags = RWF_NOWAIT;
-        io_uring_sqe_set_data64(e, ReadTag | quint64(i));
-        s.state = Reading;
+        prepare(e);
+        io_uring_sqe_set_data64(e, tag | quint64(i));
+        slots[size_t(i)].state = state;
         ++inFlight;
+    }
+
+    // Reads on into what is left of the file's block. Without waiting, a
+    // read that would wait stops short or fails; a wait is made only for a
+    // regular file (a FIFO or a device could wait for ever).
+    void read(int i, bool wait)
+    {
+        const File &f = slots[size_t(i)].file;
+        send(i, ReadTag, Reading, [&](io_uring_sqe *e) {
+            io_uring_prep_read(e, f.fd, blockOf(i) + f.got, unsigned(TextBlockSize - f.got), quint64(-1));
+            if (!wait)
+                e->rw_flags = RWF_NOWAIT;
+        });
     }
 
     // A short read may have stopped where the cached pages end: only a read
@@ -146,16 +155,10 @@ struct FileBatch::Impl
     void probe(int i)
     {
         Slot &s = slots[size_t(i)];
-        io_uring_sqe *e = entry();
-        if (!e) {
-            settle(i, false);
-            return;
-        }
-        io_uring_prep_read(e, s.file.fd, &s.probe, 1, quint64(s.file.got));
-        e->rw_flags = RWF_NOWAIT;
-        io_uring_sqe_set_data64(e, EndTag | quint64(i));
-        s.state = Probing;
-        ++inFlight;
+        send(i, EndTag, Probing, [&](io_uring_sqe *e) {
+            io_uring_prep_read(e, s.file.fd, &s.probe, 1, quint64(s.file.got));
+            e->rw_flags = RWF_NOWAIT;
+        });
     }
 
     // What was read would have waited for the disk: read on waiting, once.

@@ -323,17 +323,6 @@ QByteArray utf8(const QString &s)
     return s.toUtf8();
 }
 
-QByteArray utf16(const QString &s, bool bigEndian)
-{
-    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    for (QChar c : s) {
-        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
-        out.append(bigEndian ? hi : lo);
-        out.append(bigEndian ? lo : hi);
-    }
-    return out;
-}
-
 // The rule written plainly: the whole file as the library reads it (each
 // block cut at its first zero byte, no cut for UTF-16), lines split, each
 // line classified and tested on its own; with numbers, each found line's
@@ -467,15 +456,15 @@ void tst_Matcher::unicodeLines_data()
     QTest::newRow("UTF-8 mark: a Windows-1251 line is not one")
         << QByteArray("\xEF\xBB\xBF") + cp1251(QStringLiteral("таблица\n")) << QStringLiteral("таблица")
         << QStringList{};
-    QTest::newRow("UTF-16 LE") << utf16(QStringLiteral("Таблица\r\nнет\nтаблица два\r\n"), false)
+    QTest::newRow("UTF-16 LE") << utf16Marked(QStringLiteral("Таблица\r\nнет\nтаблица два\r\n"), false)
                                << QStringLiteral("ТАБЛИЦА")
                                << QStringList{QStringLiteral("Таблица"), QStringLiteral("таблица два")};
-    QTest::newRow("UTF-16 BE, ASCII phrase") << utf16(QStringLiteral("日本 Word\nnone"), true) << QStringLiteral("word")
-                                             << QStringList{QStringLiteral("日本 Word")};
+    QTest::newRow("UTF-16 BE, ASCII phrase") << utf16Marked(QStringLiteral("日本 Word\nnone"), true)
+                                             << QStringLiteral("word") << QStringList{QStringLiteral("日本 Word")};
     QTest::newRow("UTF-16 without its mark: the zero-byte cut")
-        << utf16(QStringLiteral("table"), false).mid(2) << QStringLiteral("table") << QStringList{};
+        << utf16Marked(QStringLiteral("table"), false).mid(2) << QStringLiteral("table") << QStringList{};
     QTest::newRow("UTF-16 line over blocks, a surrogate pair split")
-        << utf16(QString(int(Block / 2) - 2, u'x') + QStringLiteral("\U0001F600 日本\n"), false)
+        << utf16Marked(QString(int(Block / 2) - 2, u'x') + QStringLiteral("\U0001F600 日本\n"), false)
         << QStringLiteral("日本") << QStringList{QString(int(Block / 2) - 2, u'x') + QStringLiteral("\U0001F600 日本")};
     QTest::newRow("UTF-8 phrase across the block edge")
         << filler(Block - 5) + "\n" + utf8(QStringLiteral("ёЛКа и")) + "\n"
@@ -615,11 +604,11 @@ void tst_Matcher::lineNumbers_data()
                                 << QList<qint64>{2};
     QTest::newRow("UTF-8 line across the edge")
         << "a\n" + filler(Block - 6) + utf8(QStringLiteral("ТАБЛИЦА\n")) << true << QList<qint64>{2};
-    QTest::newRow("UTF-16 LE, CR LF") << utf16(QStringLiteral("first\r\nТаблица\r\nthird таблица"), false) << true
+    QTest::newRow("UTF-16 LE, CR LF") << utf16Marked(QStringLiteral("first\r\nТаблица\r\nthird таблица"), false) << true
                                       << QList<qint64>{2, 3};
     QTest::newRow("UTF-16 BE, a lone CR ends no line")
-        << utf16(QStringLiteral("a\rb\nтаблица\n"), true) << true << QList<qint64>{2};
-    QTest::newRow("UTF-16 over blocks") << utf16(
+        << utf16Marked(QStringLiteral("a\rb\nтаблица\n"), true) << true << QList<qint64>{2};
+    QTest::newRow("UTF-16 over blocks") << utf16Marked(
         QString(QStringLiteral("x\n")).repeated(Block / 2) + QStringLiteral("таблица"), false)
                                         << true << QList<qint64>{Block / 2 + 1};
 }

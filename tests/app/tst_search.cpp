@@ -1123,17 +1123,6 @@ void tst_Search::outOfMemory()
 
 namespace {
 
-QByteArray utf16Marked(const QString &s, bool bigEndian)
-{
-    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    for (QChar c : s) {
-        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
-        out.append(bigEndian ? hi : lo);
-        out.append(bigEndian ? lo : hi);
-    }
-    return out;
-}
-
 QByteArray koi8r(const QString &s)
 {
     // А..я in KOI8-R order; Ё and ё apart.

@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "platform/os/drivefolder.h"
 #include "platform/os/fileio.h"
 
@@ -14,18 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 // The file's own permission bits, without what this process may do with it.
 QFileDevice::Permissions modeOf(const QString &name)

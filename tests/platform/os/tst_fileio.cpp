@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "platform/os/fileio.h"
 
 #include <QDir>
@@ -15,18 +16,6 @@
 namespace {
 
 constexpr uid_t Nobody = 65534;
-
-QByteArray readAll(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 bool save(const QString &name, const QByteArray &bytes)
 {
