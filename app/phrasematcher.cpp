@@ -544,7 +544,7 @@ bool PhraseMatcher::matchFile(const QByteArray &nativeName, const LineSink &sink
 
 bool PhraseMatcher::matchFile(const QByteArray &nativeName, const ByteSink &sink, const BlockHook &afterBlock)
 {
-    if (!m_reader.openListed(nativeName))
+    if (!m_reader.openListed(nativeName, m_folder))
         return false;
     // The sink may throw (out of memory): the file is closed all the same.
     struct Closer

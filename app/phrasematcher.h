@@ -75,6 +75,8 @@ public:
     // out to be a folder or a device.
     bool matchFile(const QByteArray &nativeName, const LineSink &sink);
     bool matchFile(const QByteArray &nativeName, const ByteSink &sink, const BlockHook &afterBlock);
+    // Relative names are taken in this folder (a descriptor) instead.
+    void setFolder(int folder) { m_folder = folder; }
     // The same for a file already opened and locked (and perhaps begun) by a
     // batch; the descriptor goes to close when the file is done.
     bool matchPrepared(const platform::FileBatch::File &file, const ByteSink &sink, const BlockHook &afterBlock,
@@ -145,5 +147,6 @@ private:
     // Bytes kept from an unfinished line for a phrase across the block edge.
     qsizetype m_seamKeep = 0;
     platform::BlockReader m_reader;
+    int m_folder = AT_FDCWD;
     QByteArray m_tail;
 };

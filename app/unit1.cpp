@@ -358,6 +358,9 @@ void TForm1::FormCreate()
     Lumvar->SL->LoadFromFile(HistoryList, HistoryFileName);
     HistoryOnDisk = HistoryList;
     RecogniseUnicode = StoredRecogniseUnicode();
+    // Seconds a dead share or hung FUSE daemon is waited for, per call.
+    if (const int wait = Lumvar->RegistryProgReadI(QStringLiteral("WaitSeconds"), 10); wait > 0)
+        UnsureCallLimit = std::chrono::seconds(wait);
     LabeledEdit1.edit->setText(Lumvar->SL->StringsRead(HistoryList, 0));
     LabeledEdit2.edit->setText(Lumvar->SL->StringsRead(HistoryList, 1));
     ComboBox1Add();

@@ -22,8 +22,10 @@ class PhraseMatcher;
 class QMenu;
 struct StartOptions;
 namespace platform {
+class CallGuard;
 class FileBatch;
 class TreeWalk;
+class UnsureMounts;
 } // namespace platform
 
 class FoundLines;
@@ -169,6 +171,12 @@ public:
     // Test seam: false reads every file on its own, as where the kernel
     // offers no way to open and read a run of files together.
     bool ReadFilesInRuns = true;
+    // How long a call on a file system that may hang (FUSE, a network
+    // share) is waited for before its folder or file counts as unread: the
+    // program's setting "WaitSeconds", read when the window is made.
+    std::chrono::milliseconds UnsureCallLimit = std::chrono::seconds(10);
+    // Test seam: the mount table the unsure mounts are read from.
+    QString MountInfo = QStringLiteral("/proc/self/mountinfo");
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -219,6 +227,18 @@ private:
     qsizetype m_shownLines = 0;
     PhraseMatcher *Matcher = nullptr;
     platform::FileBatch *Batch = nullptr;
+    // Calls on unsure mounts go through the running search's guard. The
+    // walk's folders each have the key of the unsure mount they are on (0:
+    // none), by depth; a folder on one is never entered, its files are
+    // opened through its handle.
+    platform::CallGuard *Guard = nullptr;
+    QByteArray m_startReal;
+    qsizetype m_startPathLength = 0;
+    bool m_unsureInTree = false;
+    std::vector<quint64> m_folderKeys;
+    quint64 m_openingKey = 0;
+    quint64 UnsureKeyOf(const QString &path) const;
+    platform::UnsureMounts *m_unsure = nullptr;
     // The entries of the folder being searched that match the mask, gathered
     // until a run of files is opened and read together; kept from run to run
     // so their names reuse their storage.

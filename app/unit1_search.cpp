@@ -2,11 +2,15 @@
 #include "app/phrasematcher.h"
 #include "app/unit1.h"
 
+#include "platform/os/callguard.h"
+#include "platform/os/exepath.h"
 #include "platform/os/filebatch.h"
+#include "platform/os/folderhandle.h"
 #include "platform/os/nativename.h"
 #include "platform/os/pathdelim.h"
 #include "platform/os/steadyclock.h"
 #include "platform/os/treewalk.h"
+#include "platform/os/unsuremounts.h"
 #include "platform/widgets/linesview.h"
 
 #include <QComboBox>
@@ -18,6 +22,7 @@
 
 #include <array>
 #include <exception>
+#include <fcntl.h>
 #include <optional>
 #include <span>
 #include <utility>
@@ -109,29 +114,80 @@ void TForm1::SystemFile(QString Dir)
 {
     if (SearchState < StateRunning || !Matcher)
         return;
+    // A network share or FUSE daemon that stops answering must not freeze
+    // the window: calls on such mounts are made by the guard's helpers while
+    // the window is served, and given up after the time limit or on a stop.
+    platform::CallGuard guard;
+    guard.Limit = UnsureCallLimit;
+    guard.WhileWaiting = [this] { PumpMessages(); };
+    guard.KeepWaiting = [this] { return SearchState >= StateRunning; };
+    platform::UnsureMounts unsure = platform::UnsureMounts::read(MountInfo);
+    const platform::CallGuard::Scope outer(nullptr);
+    Guard = &guard;
+    m_unsure = &unsure;
+    m_folderKeys.clear();
+    struct Release
+    {
+        TForm1 *form;
+        ~Release()
+        {
+            form->Guard = nullptr;
+            form->m_unsure = nullptr;
+            form->Matcher->setFolder(AT_FDCWD);
+        }
+    } release{this};
     platform::TreeWalk walk;
     // A folder that may be searched but not read is entered as before: it
     // lists nothing, and asks for no notice.
     walk.EnterSearchOnly = true;
-    walk.BeforeOpening = EnterFolderProbe;
+    walk.BeforeOpening = [this](const QString &path) {
+        m_openingKey = UnsureKeyOf(path);
+        platform::CallGuard::use(m_openingKey ? Guard : nullptr, m_openingKey);
+        if (EnterFolderProbe)
+            EnterFolderProbe(path);
+    };
     bool wentDown = false;
+    quint64 startKey = 0;
     try {
         // The notice may open a nested loop that repaints the window.
         FlushResults();
-        if (!Lumvar->F->ChDir(Dir, true))
-            return;
-        platform::FolderHandle start = platform::FolderHandle::current();
-        if (!start.isValid()) {
-            SearchState = StateFailed;
+        // The start's name may lead anywhere, a dead share included: it is
+        // looked up under the guard.
+        const QString dir = Dir.isEmpty() ? platform::executableFolder() : Dir;
+        platform::CallGuard::use(&guard);
+        platform::FolderHandle start = platform::FolderHandle::open(platform::toNativeName(dir));
+        platform::CallGuard::use(nullptr);
+        if (guard.timedOut() || guard.cancelled()) {
+            Counts.Unreadable += qint64(guard.timedOut());
             return;
         }
+        if (!start.isValid()) {
+            Lumvar->F->ChDir(platform::FolderHandle(), dir, true);
+            return;
+        }
+        m_startReal = platform::realPathOf(start.descriptor());
+        startKey = unsure.isEmpty() ? 0 : m_startReal.isEmpty() ? 1 : unsure.keyOf(m_startReal);
+        m_unsureInTree = !unsure.isEmpty() && (startKey || unsure.anyUnder(m_startReal));
+        // A folder on an unsure mount is never made current: making it
+        // current asks its file system, and the folder stays open anyway.
+        if (!startKey && !Lumvar->F->ChDir(start, dir, true))
+            return;
         Lumvar->F->DirSlash(Dir, platform::PathDelim, true);
+        platform::CallGuard::use(startKey ? &guard : nullptr, startKey);
         // Kernel pseudo file systems are never walked: endless and blocking files.
         if (!walk.start(std::move(start), Dir))
             return;
+        m_startPathLength = walk.path().size();
+        m_folderKeys.push_back(startKey);
         SearchFolder(walk.path(), walk);
         while (SearchState >= StateRunning) {
+            const quint64 timedOutBefore = guard.timedOut();
+            const quint64 cancelledBefore = guard.cancelled();
+            const quint64 here = m_folderKeys.back();
+            platform::CallGuard::use(here ? &guard : nullptr, here);
             const platform::TreeWalk::Step step = walk.next();
+            const bool timedOut = guard.timedOut() != timedOutBefore;
+            const bool gaveUp = timedOut || guard.cancelled() != cancelledBefore;
             if (step == platform::TreeWalk::Step::Done)
                 break;
             if (step == platform::TreeWalk::Step::Lost) {
@@ -139,6 +195,10 @@ void TForm1::SystemFile(QString Dir)
                 break;
             }
             if (step == platform::TreeWalk::Step::Back) {
+                m_folderKeys.resize(std::size_t(walk.depth()) + 1);
+                if (m_folderKeys.back())
+                    continue;
+                platform::CallGuard::use(nullptr);
                 // A folder removed meanwhile cannot be returned to.
                 if (!walk.folder().enter() || !walk.folder().isLinked()) {
                     SearchState = StateFailed;
@@ -146,8 +206,15 @@ void TForm1::SystemFile(QString Dir)
                 }
                 continue;
             }
+            platform::CallGuard::use(nullptr);
             FlushResults();
             if (step == platform::TreeWalk::Step::Refused) {
+                // One that did not answer in time is unread, not refused.
+                if (gaveUp) {
+                    if (timedOut)
+                        ++Counts.Unreadable;
+                    continue;
+                }
                 // Gone, or no longer the folder listed: told as a folder that
                 // cannot be entered. The notice opens a nested loop that
                 // paints the window.
@@ -156,24 +223,46 @@ void TForm1::SystemFile(QString Dir)
                 Lumvar->F->ChDir(platform::FolderHandle(), walk.path(), true);
                 continue;
             }
-            wentDown = true;
-            if (!walk.folder().enter()) {
-                const QStringView name = QStringView(walk.path()).chopped(1);
-                if (WalkedFolderPending)
-                    ShowWalkedFolder(name.left(name.lastIndexOf(platform::PathDelim) + 1));
-                // Not listed: the next step goes back up.
-                if (!Lumvar->F->ChDir(walk.folder(), name, true))
-                    continue;
+            m_folderKeys.resize(std::size_t(walk.depth()));
+            m_folderKeys.push_back(m_openingKey);
+            if (!m_openingKey) {
+                wentDown = true;
+                if (!walk.folder().enter()) {
+                    const QStringView name = QStringView(walk.path()).chopped(1);
+                    if (WalkedFolderPending)
+                        ShowWalkedFolder(name.left(name.lastIndexOf(platform::PathDelim) + 1));
+                    // Not listed: the next step goes back up.
+                    if (!Lumvar->F->ChDir(walk.folder(), name, true))
+                        continue;
+                }
             }
             SearchFolder(walk.path(), walk);
         }
     } catch (const std::exception &) {
         SearchState = StateFailed;
     }
+    platform::CallGuard::use(nullptr);
     // A search that winds down goes back to where it started.
-    if (wentDown && !walk.startFolder().enter())
+    if (wentDown && !startKey && !walk.startFolder().enter())
         SearchState = StateFailed;
     WalkedFolderPending = false;
+}
+
+quint64 TForm1::UnsureKeyOf(const QString &path) const
+{
+    if (!m_unsureInTree)
+        return 0;
+    // The walk never follows a link, so the real path is the start's real
+    // path and the names walked from it.
+    QByteArray real = m_startReal;
+    if (!real.endsWith('/'))
+        real += '/';
+    QStringView rest = QStringView(path).mid(m_startPathLength);
+    if (rest.endsWith(platform::PathDelim))
+        rest.chop(1);
+    real += platform::toNativeName(rest);
+    const quint64 key = m_unsure->keyOf(real);
+    return key ? key : m_folderKeys.empty() ? 0 : m_folderKeys.front();
 }
 
 void TForm1::SearchFolder(const QString &Dir, platform::TreeWalk &Walk)
@@ -189,16 +278,23 @@ void TForm1::SearchFolder(const QString &Dir, platform::TreeWalk &Walk)
     std::size_t runLength = 0;
     int runFiles = 0;
     std::array<const char *, platform::FileBatch::Capacity> names{};
+    // On an unsure mount files are opened through the folder's handle, one
+    // by one under the guard: the ring could wait inside its own call.
+    const quint64 key = m_folderKeys.empty() ? 0 : m_folderKeys.back();
+    Matcher->setFolder(key ? Walk.folder().descriptor() : AT_FDCWD);
     auto searchRun = [&] {
-        const bool batched = Batch && runFiles > 1 && Matcher->canMatch();
+        const bool batched = !key && Batch && runFiles > 1 && Matcher->canMatch();
         if (batched)
             Batch->load(Walk.folder().descriptor(), std::span(names.data(), std::size_t(runFiles)));
         int file = 0;
         bool going = true;
         for (std::size_t i = 0; i < runLength && going; ++i) {
             const RunEntry &r = m_run[i];
-            if (r.File)
+            if (r.File) {
+                platform::CallGuard::use(key ? Guard : nullptr, key);
                 SearchFile(Dir, r.Name, r.Native, batched ? file++ : -1);
+                platform::CallGuard::use(nullptr);
+            }
             going = WalkPump(Dir);
         }
         runLength = 0;
@@ -207,7 +303,17 @@ void TForm1::SearchFolder(const QString &Dir, platform::TreeWalk &Walk)
     };
     platform::DirEntry e;
     bool going = true;
-    while (going && Walk.nextEntry(e)) {
+    for (;;) {
+        const quint64 timedOut = Guard ? Guard->timedOut() : 0;
+        platform::CallGuard::use(key ? Guard : nullptr, key);
+        const bool more = going && Walk.nextEntry(e);
+        platform::CallGuard::use(nullptr);
+        if (!more) {
+            // A listing cut short by a file system that stopped answering.
+            if (Guard && Guard->timedOut() != timedOut)
+                ++Counts.Unreadable;
+            break;
+        }
         if (!SearchMasks.matches(e.Name))
             continue;
         if (runLength == m_run.size())
@@ -376,7 +482,11 @@ bool TForm1::PumpMessages()
             Batch->flush();
         FlushResults();
         ShowCounts();
-        QCoreApplication::processEvents();
+        {
+            // Handlers make their own calls, never through the search's guard.
+            const platform::CallGuard::Scope none(nullptr);
+            QCoreApplication::processEvents();
+        }
         NextPumpTime = std::chrono::steady_clock::now() + PumpInterval;
     }
     return SearchState >= StateRunning;

@@ -47,11 +47,11 @@ bool BlockReader::open(const QString &name)
     return retryWhileLocked([&] { return m_file.open(name); }) == OpenStatus::Ok;
 }
 
-bool BlockReader::openListed(const QByteArray &nativeName)
+bool BlockReader::openListed(const QByteArray &nativeName, int folder)
 {
     restart();
     // Taken without the lock: nothing to wait for.
-    return m_file.openListed(nativeName) == OpenStatus::Ok;
+    return m_file.openListed(nativeName, folder) == OpenStatus::Ok;
 }
 
 bool BlockReader::openPrepared(int fd, const char *firstBlock, qint64 firstGot)

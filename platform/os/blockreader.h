@@ -39,8 +39,8 @@ public:
     // opened.
     bool open(const QString &name);
     // For a name in the file system's bytes just listed as a regular file;
-    // not locked, so not retried.
-    bool openListed(const QByteArray &nativeName);
+    // not locked, so not retried; a relative name is taken in folder.
+    bool openListed(const QByteArray &nativeName, int folder = AT_FDCWD);
     // Takes over a file opened as openListed() does. When
     // firstGot is not negative, its first block was read into firstBlock
     // (valid until that block has been given out); a block shorter than

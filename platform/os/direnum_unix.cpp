@@ -1,5 +1,6 @@
 #include "platform/os/direnum.h"
 
+#include "platform/os/callguard.h"
 #include "platform/os/nativename.h"
 #include "platform/os/posixio.h"
 
@@ -14,10 +15,10 @@ namespace platform {
 
 struct DirEnum::Impl
 {
-    DIR *dir = nullptr;
-    // Listing through a folder handle instead: its descriptor (not ours to
-    // close) and the records read from it.
+    // The folder listed and the records read from it; the descriptor is
+    // ours to close when the folder was opened by name, else a handle's.
     int handleFd = -1;
+    bool ownsFd = false;
     std::unique_ptr<char[]> records;
     size_t recordsUsed = 0;
     size_t recordsAt = 0;
@@ -27,23 +28,21 @@ struct DirEnum::Impl
 
     void close()
     {
-        if (dir)
-            ::closedir(dir);
-        dir = nullptr;
+        if (ownsFd)
+            closeOnce(handleFd);
+        ownsFd = false;
         handleFd = -1;
         recordsUsed = recordsAt = 0;
     }
 
-    bool isOpen() const { return dir || handleFd >= 0; }
-    int folderFd() const { return dir ? ::dirfd(dir) : handleFd; }
+    bool isOpen() const { return handleFd >= 0; }
+    int folderFd() const { return handleFd; }
 
     // The next record as readdir gives it, or nullptr at the end.
     const struct dirent64 *next()
     {
-        if (dir)
-            return ::readdir64(dir);
         if (recordsAt >= recordsUsed) {
-            const ssize_t got = ::getdents64(handleFd, records.get(), RecordsSize);
+            const ssize_t got = guarded::getdents(handleFd, records.get(), RecordsSize);
             if (got <= 0)
                 return nullptr;
             recordsUsed = size_t(got);
@@ -77,13 +76,13 @@ struct DirEnum::Impl
         const int fd = folderFd();
         if (type == DT_UNKNOWN || type == DT_LNK) {
             struct stat lst;
-            if (::fstatat(fd, raw, &lst, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (guarded::fstatAt(fd, raw, &lst, AT_SYMLINK_NOFOLLOW) != 0) {
                 e.Kind = EntryKind::Other; // gone since it was listed
                 return;
             }
             if (S_ISLNK(lst.st_mode)) {
                 e.Attr |= faSymLink;
-                haveStat = ::fstatat(fd, raw, &st, 0) == 0;
+                haveStat = guarded::fstatAt(fd, raw, &st, 0) == 0;
                 if (!haveStat) {
                     e.Kind = EntryKind::Other; // dangling link
                     return;
@@ -95,7 +94,7 @@ struct DirEnum::Impl
             type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_FIFO;
         }
         if ((options & ReadOnlyFlag) && !haveStat)
-            haveStat = ::fstatat(fd, raw, &st, 0) == 0;
+            haveStat = guarded::fstatAt(fd, raw, &st, 0) == 0;
         if (haveStat && (options & ReadOnlyFlag) && (st.st_mode & 0222) == 0)
             e.Attr |= faReadOnly;
         switch (type) {
@@ -107,7 +106,7 @@ struct DirEnum::Impl
             e.Attr |= faDirectory;
             if ((options & FolderIds) && !(e.Attr & faSymLink) && !dots) {
                 struct stat own;
-                if (::fstatat(fd, raw, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode))
+                if (guarded::fstatAt(fd, raw, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode))
                     e.Id = FolderId{quint64(own.st_dev), quint64(own.st_ino)};
             }
             break;
@@ -137,14 +136,15 @@ bool DirEnum::findFirst(const QString &folder, const QString &mask, DirEntry &en
     const QByteArray n = toNativeName(folder);
     if (n.isEmpty())
         return false;
-    int fd = openRetrying(n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Read by records as through a handle, so that a guard covers the
+    // listing as it does the opening.
+    const int fd = guarded::openAt(AT_FDCWD, n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    d->dir = ::fdopendir(fd);
-    if (!d->dir) {
-        closeOnce(fd);
-        return false;
-    }
+    if (!d->records)
+        d->records = std::make_unique_for_overwrite<char[]>(Impl::RecordsSize);
+    d->handleFd = fd;
+    d->ownsFd = true;
     d->mask = mask;
     d->all = matchesEveryName(mask);
     d->options = options;

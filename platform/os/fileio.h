@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <fcntl.h>
+
 // Single attempts at opening files the way the library's text files need:
 // readers share with everyone, a writer is exclusive. Retrying is the
 // caller's business. Advisory locks: only our own processes honour them.
@@ -29,8 +31,9 @@ public:
     // As open(), for a name in the file system's own bytes that the caller
     // has just seen listed as a regular file, and without the shared lock.
     // What was opened is checked when a read first fills the buffer; a read
-    // that falls short before then is the file's end.
-    OpenStatus openListed(const QByteArray &nativeName);
+    // that falls short before then is the file's end. A relative name is
+    // taken in folder (a descriptor), by default the current folder.
+    OpenStatus openListed(const QByteArray &nativeName, int folder = AT_FDCWD);
     // Takes over a descriptor opened as openListed() does, as if
     // a first read had been made that filled the buffer (firstFull) or not.
     // False, with the file closed, when a full first read shows it is no
@@ -49,7 +52,7 @@ public:
     void close();
 
 private:
-    OpenStatus openChecked(const char *nativeName, bool listed);
+    OpenStatus openChecked(const char *nativeName, bool listed, int folder);
     bool checkRegular();
 
     int m_fd = -1;

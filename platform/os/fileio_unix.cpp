@@ -1,3 +1,4 @@
+#include "platform/os/callguard.h"
 #include "platform/os/fileio.h"
 
 #include "platform/os/nativename.h"
@@ -268,20 +269,20 @@ OpenStatus FileReader::open(const QString &name)
     // Check the type before opening: a FIFO would block and a device never ends.
     if (n.isEmpty() || ::stat(n.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return OpenStatus::Missing;
-    return openChecked(n.constData(), false);
+    return openChecked(n.constData(), false, AT_FDCWD);
 }
 
-OpenStatus FileReader::openListed(const QByteArray &nativeName)
+OpenStatus FileReader::openListed(const QByteArray &nativeName, int folder)
 {
     close();
     if (nativeName.isEmpty())
         return OpenStatus::Missing;
-    return openChecked(nativeName.constData(), true);
+    return openChecked(nativeName.constData(), true, folder);
 }
 
-OpenStatus FileReader::openChecked(const char *n, bool listed)
+OpenStatus FileReader::openChecked(const char *n, bool listed, int folder)
 {
-    int fd = openRetrying(n, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = guarded::openAt(folder, n, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? OpenStatus::Missing : OpenStatus::Failed;
     m_fd = fd;
@@ -325,7 +326,7 @@ int FileReader::release()
 bool FileReader::checkRegular()
 {
     struct stat st;
-    m_checked = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
+    m_checked = guarded::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
     if (m_checked)
         m_size = st.st_size;
     return m_checked;
@@ -335,7 +336,7 @@ qint64 FileReader::read(char *buffer, qint64 max)
 {
     if (m_fd < 0)
         return -1;
-    const qint64 got = readRetrying(m_fd, buffer, size_t(max));
+    const qint64 got = guarded::read(m_fd, buffer, size_t(max));
     // A file only listed is looked at once it fills a buffer: the one that
     // was opened may be a device, which never ends. Most files never do, and
     // a walk over many small files saves a system call on each.
@@ -350,12 +351,12 @@ qint64 FileReader::readAt(char *buffer, qint64 max, qint64 offset)
 {
     if (m_fd < 0)
         return -1;
-    return preadRetrying(m_fd, buffer, size_t(max), off_t(offset));
+    return guarded::pread(m_fd, buffer, size_t(max), off_t(offset));
 }
 
 void FileReader::close()
 {
-    closeOnce(m_fd);
+    guarded::close(m_fd);
     m_size = -1;
     m_checked = false;
 }

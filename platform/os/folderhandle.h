@@ -32,6 +32,8 @@ public:
 
     // The process's current folder.
     static FolderHandle current();
+    // A folder by its name in the file system's bytes, links followed.
+    static FolderHandle open(const QByteArray &path);
     // A handle of its own on a folder the caller has open.
     static FolderHandle duplicate(int fd);
     // The entry `name` (one name, in the file system's bytes) of this

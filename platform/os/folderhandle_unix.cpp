@@ -1,5 +1,6 @@
 #include "platform/os/folderhandle.h"
 
+#include "platform/os/callguard.h"
 #include "platform/os/posixio.h"
 
 #include <cerrno>
@@ -19,10 +20,10 @@ constexpr int SearchOnlyFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 int openFolderAt(int at, const char *name, FolderHandle::Access access = FolderHandle::ReadOrSearch)
 {
-    const int fd = openAtRetrying(at, name, FolderFlags);
+    const int fd = guarded::openAt(at, name, FolderFlags);
     if (fd >= 0 || errno != EACCES || access == FolderHandle::Read)
         return fd;
-    return openAtRetrying(at, name, SearchOnlyFlags);
+    return guarded::openAt(at, name, SearchOnlyFlags);
 }
 
 FolderId idOf(const struct stat &st)
@@ -66,7 +67,7 @@ FolderHandle FolderHandle::checked(int fd, const FolderId *expected)
     if (fd < 0)
         return {};
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || (expected && idOf(st) != *expected)) {
+    if (guarded::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || (expected && idOf(st) != *expected)) {
         closeOnce(fd);
         return {};
     }
@@ -76,6 +77,13 @@ FolderHandle FolderHandle::checked(int fd, const FolderId *expected)
 FolderHandle FolderHandle::current()
 {
     return checked(openFolderAt(AT_FDCWD, "."), nullptr);
+}
+
+FolderHandle FolderHandle::open(const QByteArray &path)
+{
+    if (path.isEmpty() || path.contains('\0'))
+        return {};
+    return checked(openFolderAt(AT_FDCWD, path.constData()), nullptr);
 }
 
 FolderHandle FolderHandle::duplicate(int fd)
@@ -106,7 +114,7 @@ bool FolderHandle::enter() const
 bool FolderHandle::isLinked() const
 {
     struct stat st;
-    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0;
+    return m_fd >= 0 && guarded::fstat(m_fd, &st) == 0 && st.st_nlink > 0;
 }
 
 void FolderHandle::close()

@@ -1,3 +1,4 @@
+#include "platform/os/callguard.h"
 #include "platform/os/fsinfo.h"
 
 #include "platform/os/nativename.h"
@@ -94,7 +95,7 @@ bool isPseudoMagic(unsigned long magic)
 bool isPseudoFileSystemAt(int fd)
 {
     struct statfs fs;
-    if (::fstatfs(fd, &fs) != 0)
+    if (guarded::fstatfs(fd, &fs) != 0)
         return false;
     if (isPseudoMagic(static_cast<unsigned long>(fs.f_type)))
         return true;
@@ -102,7 +103,7 @@ bool isPseudoFileSystemAt(int fd)
         return false;
     static const QSet<dev_t> devtmpfs = devtmpfsDevices();
     struct stat st;
-    return !devtmpfs.isEmpty() && ::fstat(fd, &st) == 0 && devtmpfs.contains(st.st_dev);
+    return !devtmpfs.isEmpty() && guarded::fstat(fd, &st) == 0 && devtmpfs.contains(st.st_dev);
 }
 
 } // namespace

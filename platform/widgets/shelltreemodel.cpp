@@ -1,8 +1,10 @@
 #include "platform/widgets/shelltreemodel.h"
 
+#include "platform/os/callguard.h"
 #include "platform/os/direnum.h"
 #include "platform/os/nativename.h"
 #include "platform/os/pathdelim.h"
+#include "platform/os/unsuremounts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,16 +127,36 @@ bool ShellTreeModel::hasChildren(const QModelIndex &parent) const
     // keeps the expander honest without reading whole folders.
     if (n->probe == Node::Probe::Unknown) {
         n->probe = Node::Probe::Empty;
-        DirEnum dir;
-        DirEntry e;
-        for (bool ok = dir.findFirst(filePath(parent), QStringLiteral("*"), e); ok; ok = dir.findNext(e)) {
-            if (shows(e)) {
-                n->probe = Node::Probe::NotEmpty;
-                break;
-            }
-        }
+        list(filePath(parent), [&](const DirEntry &e) {
+            if (!shows(e))
+                return true;
+            n->probe = Node::Probe::NotEmpty;
+            return false;
+        });
     }
     return n->probe == Node::Probe::NotEmpty;
+}
+
+template<typename Each> void ShellTreeModel::list(const QString &folder, Each each) const
+{
+    auto *self = const_cast<ShellTreeModel *>(this);
+    if (!m_guard) {
+        self->m_guard = std::make_unique<CallGuard>();
+        // A browser waits less than a search: nothing is lost by skipping.
+        self->m_guard->Limit = std::chrono::seconds(3);
+        // Repaints only: a click meanwhile would reach a model in the middle
+        // of a change.
+        self->m_guard->WhileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        self->m_unsure = std::make_unique<UnsureMounts>(UnsureMounts::read());
+    }
+    // Any name may lead to a share through a link: every listing is guarded,
+    // and one on a known unsure mount is skipped while an earlier call there
+    // still waits.
+    const CallGuard::Scope scope(m_guard.get(), m_unsure->keyOf(toNativeName(folder)));
+    DirEnum dir;
+    DirEntry e;
+    for (bool ok = dir.findFirst(folder, QStringLiteral("*"), e); ok && each(e); ok = dir.findNext(e)) {
+    }
 }
 
 bool ShellTreeModel::canFetchMore(const QModelIndex &parent) const
@@ -150,11 +172,9 @@ void ShellTreeModel::fetchMore(const QModelIndex &parent)
         return;
     n->fetched = true;
     std::vector<std::unique_ptr<Node>> found;
-    DirEnum dir;
-    DirEntry e;
-    for (bool ok = dir.findFirst(filePath(parent), QStringLiteral("*"), e); ok; ok = dir.findNext(e)) {
+    list(filePath(parent), [&](const DirEntry &e) {
         if (!shows(e))
-            continue;
+            return true;
         const bool isDir = e.Kind == EntryKind::Directory;
         auto child = std::make_unique<Node>();
         child->name = e.Name;
@@ -162,7 +182,8 @@ void ShellTreeModel::fetchMore(const QModelIndex &parent)
         child->fetched = !isDir;
         child->parent = n;
         found.push_back(std::move(child));
-    }
+        return true;
+    });
     // Folders first, each group by name as people read it.
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
         if (a->dir != b->dir)

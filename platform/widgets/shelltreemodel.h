@@ -9,7 +9,9 @@
 
 namespace platform {
 
+class CallGuard;
 struct DirEntry;
+class UnsureMounts;
 
 // The kinds of file-system objects a shell tree shows.
 enum ShellObjectType {
@@ -57,8 +59,13 @@ private:
     Node *nodeOf(const QModelIndex &index) const;
     bool shows(const DirEntry &e) const;
     QModelIndex indexOf(Node *node) const;
+    // Lists a folder under the guard: a dead share or hung FUSE daemon
+    // leaves it empty after a short wait instead of freezing the window.
+    template<typename Each> void list(const QString &folder, Each each) const;
 
     std::unique_ptr<Node> m_root;
+    std::unique_ptr<CallGuard> m_guard;
+    std::unique_ptr<UnsureMounts> m_unsure;
     ShellObjectTypes m_types = otFolders;
     QIcon m_folderIcon;
     QIcon m_fileIcon;
