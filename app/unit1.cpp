@@ -358,11 +358,15 @@ void TForm1::FormCreate()
     Lumvar->SL->LoadFromFile(HistoryList, HistoryFileName);
     HistoryOnDisk = HistoryList;
     RecogniseUnicode = StoredRecogniseUnicode();
-    LabeledEdit1.edit->setText(Lumvar->SL->StringsRead(HistoryList, 0));
+    // With no history yet the mask lets every file through: an empty one
+    // would find nothing, and a first search would seem to say the phrase
+    // is nowhere.
+    LabeledEdit1.edit->setText(HistoryList.isEmpty() ? QStringLiteral("*") : Lumvar->SL->StringsRead(HistoryList, 0));
     LabeledEdit2.edit->setText(Lumvar->SL->StringsRead(HistoryList, 1));
     ComboBox1Add();
     Memo1->clear();
     SearchState = StateIdle;
+    ShowCounts();
 
     Lumvar->FormPositionCenter(this);
 }
