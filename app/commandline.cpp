@@ -1,10 +1,10 @@
 #include "app/commandline.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
