@@ -3,6 +3,27 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// What the toolkit's application object takes from the command line itself.
+const char16_t *const ToolkitOptionsWithValue[] = {
+    u"-platform",    u"-platformpluginpath", u"-platformtheme", u"-plugin", u"-qwindowgeometry", u"-qwindowtitle",
+    u"-qwindowicon", u"-geometry",           u"-title",         u"-icon",   u"-display",         u"-name",
+    u"-style",       u"-stylesheet",         u"-session",
+};
+const char16_t *const ToolkitFlags[] = {u"-reverse", u"-widgetcount", u"-testability",
+                                        u"-nograb",  u"-dograb",      u"-sync"};
+
+template<std::size_t N> bool isOneOf(const QString &a, const char16_t *const (&names)[N])
+{
+    return std::any_of(std::begin(names), std::end(names), [&a](const char16_t *n) { return a == n; });
+}
+
+} // namespace
+
 StartOptions parseStartOptions(const QStringList &arguments)
 {
     StartOptions o;
@@ -18,13 +39,20 @@ StartOptions parseStartOptions(const QStringList &arguments)
             o.Help = true;
         } else if (a == u"--version") {
             o.Version = true;
-        } else if (a == u"--set-close-password") {
-            o.SetClosePassword = true;
         } else if (a == u"--windows-1251") {
             o.Windows1251 = true;
         } else if (a.startsWith(u"--set-unicode=")) {
-            o.SetUnicode = a.mid(14);
+            const QString value = a.mid(14);
+            if (value != u"on" && value != u"off") {
+                o.Error = QStringLiteral("--set-unicode принимает только on или off, а не «%1».").arg(value);
+                return o;
+            }
+            o.SetUnicode = value == u"on";
             o.HasSetUnicode = true;
+        } else if (isOneOf(a, ToolkitFlags)) {
+            continue;
+        } else if (isOneOf(a, ToolkitOptionsWithValue)) {
+            ++i;
         } else if (a == u"--mask") {
             if (i + 1 == arguments.size()) {
                 o.Error = QStringLiteral("После --mask нужна маска имени файла.");
@@ -70,7 +98,6 @@ QString startOptionsHelp()
                           "  --mask МАСКА          маска имени файла, например \"*.txt\" или \"*.txt;*.ini\"\n"
                           "  --windows-1251        читать все файлы только как Windows-1251 (в этот раз)\n"
                           "  --set-unicode=on|off  распознавать ли UTF-8 и UTF-16 (настройка), и выйти\n"
-                          "  --set-close-password  задать пароль, который спрашивается при закрытии\n"
                           "  --help                показать эту справку и выйти\n"
                           "  --version             показать версию и выйти\n");
 }

@@ -14,9 +14,8 @@ struct StartOptions
     bool HasMask = false;
     bool Help = false;
     bool Version = false;
-    bool SetClosePassword = false;
-    // --set-unicode=VALUE: the setting to keep, then exit.
-    QString SetUnicode;
+    // --set-unicode=on|off: the setting to keep, then exit.
+    bool SetUnicode = false;
     bool HasSetUnicode = false;
     // --windows-1251: every file read as Windows-1251 alone for this run.
     bool Windows1251 = false;
@@ -24,7 +23,8 @@ struct StartOptions
     QString Error;
 };
 
-// The arguments after the program's name.
+// The arguments after the program's name. The window toolkit's own options
+// ("-style NAME", "-reverse", ...) are passed over: the toolkit takes them.
 StartOptions parseStartOptions(const QStringList &arguments);
 QString startOptionsHelp();
 QString startOptionsVersion();

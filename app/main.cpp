@@ -1,44 +1,15 @@
 #include "app/commandline.h"
 #include "app/unit1.h"
 
-#include "lumvar/core/lumvar.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/qttranslations.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QCoreApplication>
 
 #include <cstdio>
 
 namespace {
-
-// quillomb --set-close-password: the password asked for before the program
-// closes, typed twice; an empty answer clears it.
-int setClosePassword()
-{
-    QString parol;
-    if (!Lumvar->ParolSozdat(QString(), QString(), QString(), parol))
-        return 1;
-    if (!closepassword::store(parol)) {
-        Lumvar->Form01MessageError(QStringLiteral("+ввод пароля"), QStringLiteral("Пароль не удалось сохранить!"),
-                                   QString());
-        return 1;
-    }
-    return 0;
-}
-
-// quillomb --set-unicode=on|off: whether files are recognised as UTF-8 and
-// UTF-16 beside Windows-1251, kept as the program's setting.
-int setUnicode(const QString &arg)
-{
-    const QString value = arg.mid(arg.indexOf(u'=') + 1);
-    if (value != QLatin1String("on") && value != QLatin1String("off")) {
-        std::fputs("quillomb: --set-unicode takes on or off\n", stderr);
-        return 2;
-    }
-    TForm1::StoreRecogniseUnicode(value == QLatin1String("on"));
-    return 0;
-}
 
 void print(FILE *to, const QString &text)
 {
@@ -51,7 +22,9 @@ void print(FILE *to, const QString &text)
 
 int main(int argc, char *argv[])
 {
-    // Help and the version need no display: answered before the toolkit starts.
+    // Everything the command line can ask without a window is answered
+    // before the window toolkit starts: its start needs a display and aborts
+    // without one.
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--")
@@ -65,25 +38,28 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
-    // The library starts with the application object.
-    QApplication app(argc, argv);
-    platform::setApplicationTitle(QStringLiteral("Quillomb"));
-    platform::installQtTranslations();
-    const StartOptions options = parseStartOptions(app.arguments().mid(1));
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const StartOptions options = parseStartOptions(arguments);
     if (!options.Error.isEmpty()) {
         print(stderr, QStringLiteral("quillomb: %1\nПодробнее: quillomb --help\n").arg(options.Error));
         return 2;
     }
-    if (options.SetClosePassword)
-        return setClosePassword();
-    if (options.HasSetUnicode)
-        return setUnicode(QStringLiteral("--set-unicode=") + options.SetUnicode);
+    if (options.HasSetUnicode) {
+        // The setting is kept by the library, which starts with an
+        // application object; one without windows is enough.
+        QCoreApplication app(argc, argv);
+        TForm1::StoreRecogniseUnicode(options.SetUnicode);
+        return 0;
+    }
+    // The library starts with the application object.
+    QApplication app(argc, argv);
+    platform::setApplicationTitle(QStringLiteral("Quillomb"));
+    platform::installQtTranslations();
     int rc = 0;
     {
         TForm1 form;
-        // For this run only: every file read as Windows-1251 alone.
-        if (options.Windows1251)
-            form.RecogniseUnicode = false;
         form.StartFrom(options);
         form.show();
         rc = app.exec();

@@ -361,11 +361,15 @@ void TForm1::FormCreate()
     // Seconds a dead share or hung FUSE daemon is waited for, per call.
     if (const int wait = Lumvar->RegistryProgReadI(QStringLiteral("WaitSeconds"), 10); wait > 0)
         UnsureCallLimit = std::chrono::seconds(wait);
-    LabeledEdit1.edit->setText(Lumvar->SL->StringsRead(HistoryList, 0));
+    // With no history yet the mask lets every file through: an empty one
+    // would find nothing, and a first search would seem to say the phrase
+    // is nowhere.
+    LabeledEdit1.edit->setText(HistoryList.isEmpty() ? QStringLiteral("*") : Lumvar->SL->StringsRead(HistoryList, 0));
     LabeledEdit2.edit->setText(Lumvar->SL->StringsRead(HistoryList, 1));
     ComboBox1Add();
     Memo1->clear();
     SearchState = StateIdle;
+    ShowCounts();
 
     Lumvar->FormPositionCenter(this);
 }

@@ -163,7 +163,8 @@ public:
     std::function<void(const QString &)> EnterFolderProbe;
     // Whether UTF-8 and UTF-16 text is recognised beside Windows-1251: the
     // program's setting, read when the window is made; a command-line
-    // option may override it for one run.
+    // option may override it for one run. While it is off the counts panel
+    // says so.
     bool RecogniseUnicode = true;
     static bool StoredRecogniseUnicode();
     static void StoreRecogniseUnicode(bool on);
@@ -187,6 +188,8 @@ private:
     void buildControls();
     void connectDesktopActions();
     bool desktopEventFilter(QObject *watched, QEvent *event);
+    // The counts panel: whether only Windows-1251 is read, then what the
+    // last search went through, or why it could find nothing.
     void ShowCounts();
     // The lines panel shows lines from this one of m_lines on.
     qsizetype m_memoFirst = 0;

@@ -93,13 +93,28 @@ QString TSearchCounts::Text() const
 
 void TForm1::ShowCounts()
 {
-    if (SearchState != StateIdle) {
+    QStringList parts;
+    // UTF-8 and UTF-16 files go unfound while this is off: it is never out of sight.
+    if (!RecogniseUnicode)
+        parts.append(QStringLiteral("только Windows-1251"));
+    const bool searched = m_searchStart != std::chrono::steady_clock::time_point{};
+    if (searched && SearchState != StateIdle) {
         Counts.Found = FoundFiles.size();
         Counts.Milliseconds =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_searchStart)
                 .count();
     }
-    StatusCounts->setText(Counts.Text());
+    // A search with nothing to look for still runs, and ends as done: the
+    // panel says why it cannot find anything.
+    if (searched) {
+        if (SearchMasks.matchesNoName())
+            parts.append(QStringLiteral("Имя файла не задано — ни один файл не просмотрен"));
+        else if (SearchPhrase.isEmpty())
+            parts.append(QStringLiteral("Слово или фраза не заданы — искать нечего"));
+        else
+            parts.append(Counts.Text());
+    }
+    StatusCounts->setText(parts.join(QStringLiteral(" · ")));
 }
 
 void TForm1::connectDesktopActions()
@@ -215,8 +230,15 @@ void TForm1::ShowFoundFileFolder(int row)
 
 void TForm1::CopyFoundFilePath(int row)
 {
-    if (row >= 0 && row < FoundFiles.size())
-        QGuiApplication::clipboard()->setText(platform::displayName(FoundFiles.at(row).F));
+    if (row < 0 || row >= FoundFiles.size())
+        return;
+    // Text is for reading; a name that is not UTF-8 reaches a file manager
+    // or a terminal through its URL, which keeps the name's bytes.
+    const QString &file = FoundFiles.at(row).F;
+    auto *data = new QMimeData;
+    data->setUrls({platform::localFileUrl(file)});
+    data->setText(platform::displayName(file));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void TForm1::CopyFoundFileName(int row)
@@ -317,10 +339,19 @@ void TForm1::AskEditorCommand()
 
 void TForm1::StartFrom(const StartOptions &options)
 {
+    // For this run only: every file read as Windows-1251 alone.
+    if (options.Windows1251) {
+        RecogniseUnicode = false;
+        ShowCounts();
+    }
     if (options.HasFolder)
         ShowFolder(options.Folder);
     if (options.HasMask)
         LabeledEdit1.edit->setText(options.Mask);
+    // Asked to search without a mask, the search must not come to nothing
+    // for want of one.
+    else if ((options.HasFolder || options.HasPhrase) && LabeledEdit1.edit->text().isEmpty())
+        LabeledEdit1.edit->setText(QStringLiteral("*"));
     if (options.HasPhrase) {
         LabeledEdit2.edit->setText(options.Phrase);
         QTimer::singleShot(0, this, [this] {

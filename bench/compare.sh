@@ -34,7 +34,8 @@
 #                its column is left out when it is missing
 #   TREE         the big tree (default: the Debian kernel source, extracted
 #                once into BENCH_DATA)
-#   BENCH_DATA   where generated data lives (default /work/bench-data)
+#   BENCH_DATA   where generated data lives (default the user's cache folder,
+#                ${XDG_CACHE_HOME:-$HOME/.cache}/quillomb-bench)
 #   RUNS         timed runs per command (default 5; the empty folder 4x that)
 #   PIN          the processor every timed command runs on (default 0; empty
 #                lets the system choose)
@@ -51,7 +52,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 harness=$(realpath "${1:-${HARNESS:-$here/../build/bench/quillomb-search}}")
 floor=${READ_FLOOR:-$(dirname "$harness")/read-floor}
-data=${BENCH_DATA:-/work/bench-data}
+data=${BENCH_DATA:-${XDG_CACHE_HOME:-$HOME/.cache}/quillomb-bench}
 rare=${RARE_PHRASE:-heisenbug}
 common=${COMMON_PHRASE:-return}
 ru=${RU_PHRASE:-таблица}

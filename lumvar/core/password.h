@@ -6,8 +6,8 @@
 // ClosePassword holds its stored record, a salted PBKDF2-HMAC-SHA256 digest
 //   "pbkdf2-sha256$<iterations>$<salt, base64>$<digest, base64>"
 // kept in the per-user store under the program's key, value "ClosePassword".
-// Empty means no password is set. Set it with `<program> --set-close-password`,
-// which asks for the new password twice.
+// Empty means no password is set. A program that asks for it on closing sets
+// it with store(), the new password asked for twice by ParolSozdat.
 extern QString ClosePassword;
 
 namespace closepassword {

@@ -1,17 +1,31 @@
 #include "platform/os/launch.h"
 
+#include "platform/os/nativename.h"
+
 #include <QProcess>
 
 #include <algorithm>
 
 namespace platform {
 
+namespace {
+
+bool startParts(const QStringList &parts)
+{
+    if (parts.isEmpty() || parts.first().isEmpty())
+        return false;
+    QByteArrayList arguments;
+    arguments.reserve(parts.size());
+    for (const QString &part : parts)
+        arguments.append(toNativeName(part));
+    return startProgram(arguments);
+}
+
+} // namespace
+
 bool startCommandLine(const QString &commandLine)
 {
-    const QStringList parts = QProcess::splitCommand(commandLine);
-    if (parts.isEmpty())
-        return false;
-    return QProcess::startDetached(parts.first(), parts.mid(1));
+    return startParts(QProcess::splitCommand(commandLine));
 }
 
 QStringList expandCommandLine(const QString &commandLine, const Placeholders &placeholders)
@@ -39,10 +53,7 @@ QStringList expandCommandLine(const QString &commandLine, const Placeholders &pl
 
 bool startCommandLine(const QString &commandLine, const Placeholders &placeholders)
 {
-    const QStringList parts = expandCommandLine(commandLine, placeholders);
-    if (parts.isEmpty() || parts.first().isEmpty())
-        return false;
-    return QProcess::startDetached(parts.first(), parts.mid(1));
+    return startParts(expandCommandLine(commandLine, placeholders));
 }
 
 } // namespace platform

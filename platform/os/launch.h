@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -16,10 +17,19 @@ bool startCommandLine(const QString &commandLine);
 
 // Placeholders such as {"{file}", name}: each is replaced by its value within
 // the arguments after the line is split, so a value with blanks or quotes
-// stays in its argument and is never split or read again.
+// stays in its argument and is never split or read again. Values are names
+// as nativename.h carries them: every argument reaches the program as the
+// bytes the name has on disk, UTF-8 or not.
 using Placeholders = QList<QPair<QString, QString>>;
 // The program and its arguments as they would be started.
 QStringList expandCommandLine(const QString &commandLine, const Placeholders &placeholders);
 bool startCommandLine(const QString &commandLine, const Placeholders &placeholders);
+
+// Starts arguments[0] (looked up in PATH when it holds no "/") with these
+// exact bytes as its arguments, detached: it outlives us and is never
+// waited for. A program the system cannot run itself (a script without a
+// "#!" line) is refused rather than handed to a shell. False when nothing
+// started or an argument holds a zero byte.
+bool startProgram(const QByteArrayList &arguments);
 
 } // namespace platform

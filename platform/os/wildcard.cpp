@@ -70,6 +70,11 @@ MaskList::MaskList(const QString &mask)
                         [](const QString &part) { return platform::matchesEveryName(part); });
 }
 
+bool MaskList::matchesNoName() const
+{
+    return std::all_of(m_parts.cbegin(), m_parts.cend(), [](const QString &part) { return part.isEmpty(); });
+}
+
 bool MaskList::matches(QStringView name) const
 {
     if (m_all)

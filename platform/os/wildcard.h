@@ -31,6 +31,8 @@ public:
     bool matches(QStringView name) const;
     // Whether every name matches, so no name needs testing.
     bool matchesEveryName() const { return m_all; }
+    // Whether no name can match: the mask is empty or only separators.
+    bool matchesNoName() const;
 
 private:
     QStringList m_parts;

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdio>
@@ -88,11 +89,18 @@ private Q_SLOTS:
     void showInFileManagerOverDBus();
     void dragCarriesFileUrl();
     void editorAtClickedLine();
+    void editorGetsNamesIntact_data();
+    void editorGetsNamesIntact();
+    void copiedPathKeepsBytes();
     void saveResults();
+    void saveResultsRefusesPlantedLink_data();
+    void saveResultsRefusesPlantedLink();
     void startOptions_data();
     void startOptions();
     void encodingOptions();
     void startFromFolderAndPhrase();
+    void startFillsEmptyMask_data();
+    void startFillsEmptyMask();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
@@ -308,6 +316,75 @@ void tst_Desktop::editorAtClickedLine()
     QTRY_COMPARE(readBytes(log), ("+1\n--file=" + names.at(1) + "\n").toUtf8());
 }
 
+void tst_Desktop::editorGetsNamesIntact_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("leading dash") << QByteArray("-rf --help.txt");
+    QTest::newRow("quotes") << QByteArray("it's \"quoted\" \"\"\" ''.txt");
+    QTest::newRow("command substitution") << QByteArray("$(touch CANARY) `touch CANARY`; touch CANARY.txt");
+    QTest::newRow("line break") << QByteArray("two\nlines.txt");
+    QTest::newRow("Windows-1251 bytes") << QByteArray("\xef\xf0\xe8\xe2\xe5\xf2.txt");
+    QTest::newRow("a byte alone") << QByteArray("caf\xe9 \xff.txt");
+}
+
+// Whatever a found file is called, the editor gets exactly its name's bytes
+// in one argument, and nothing reads the name as a command.
+void tst_Desktop::editorGetsNamesIntact()
+{
+    QFETCH(QByteArray, name);
+    const QByteArray folder = QFile::encodeName(root());
+    const QByteArray file = folder + "found/" + name;
+    put(root() + "found/x", "hit\n");
+    QVERIFY(::rename((folder + "found/x").constData(), file.constData()) == 0);
+    // Records its arguments, each ended by a zero byte.
+    const QString log = root() + "editor.log";
+    put(root() + "tools/ed", QByteArray("#!/bin/sh\nprintf '%s\\000' \"$@\" > '") + QFile::encodeName(log) + "'\n");
+    QVERIFY(::chmod(QFile::encodeName(root() + "tools/ed").constData(), 0755) == 0);
+
+    TForm1 form;
+    form.ComboBox1->setEditText(root() + "found");
+    form.LabeledEdit1.edit->setText("*");
+    form.LabeledEdit2.edit->setText("hit");
+    form.Button2Click();
+    QCOMPARE(form.FoundFiles.size(), 1);
+    QCOMPARE(platform::toNativeName(form.FoundFiles.at(0).F), file);
+    form.EditorCommand = QStringLiteral("\"%1tools/ed\" {file} --at={line} \"{file}\"").arg(root());
+    QVERIFY(form.OpenInEditor(1));
+    QTRY_COMPARE(readBytes(log), file + '\0' + "--at=1" + '\0' + file + '\0');
+    for (const QString &where :
+         {root(), root() + "found/", root() + "tools/", savedCwd + '/', QDir::currentPath() + '/'})
+        QVERIFY2(!QFile::exists(where + "CANARY"), qPrintable(where));
+}
+
+// The path copied reaches the file through its URI, bytes and all; the
+// text is for reading.
+void tst_Desktop::copiedPathKeepsBytes()
+{
+    put(root() + "plain.txt", "hit\n");
+    put(root() + "x.txt", "hit\n");
+    const QByteArray raw = QFile::encodeName(root()) + "\xef\xf0\xe8\xe2\xe5\xf2 100%.txt";
+    QVERIFY(::rename(QFile::encodeName(root() + "x.txt").constData(), raw.constData()) == 0);
+    TForm1 form;
+    search(form, "*.txt", "hit");
+    QCOMPARE(form.FoundFiles.size(), 2);
+    QStringList texts;
+    for (int row = 0; row < 2; ++row) {
+        const QString &file = form.FoundFiles.at(row).F;
+        form.CopyFoundFilePath(row);
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->text(), platform::displayName(file));
+        texts.append(data->text());
+        QVERIFY(data->hasFormat("text/uri-list"));
+        // As a file manager or a terminal reads the list: one URI a line.
+        const QByteArray uri = data->data("text/uri-list").trimmed();
+        QVERIFY2(uri.startsWith("file:///"), uri.constData());
+        QCOMPARE(QByteArray::fromPercentEncoding(uri.mid(7)), platform::toNativeName(file));
+    }
+    texts.sort();
+    QCOMPARE(texts, (QStringList{root() + "plain.txt", root() + QString(6, QChar(0xFFFD)) + " 100%.txt"}));
+}
+
 void tst_Desktop::saveResults()
 {
     TForm1 form;
@@ -324,6 +401,41 @@ void tst_Desktop::saveResults()
     QVERIFY(!form.SaveResults(root() + "no such folder/results.txt"));
     // Nothing half-written is left beside the target.
     QCOMPARE(QDir(root()).entryList(QStringList{".results.txt*"}, QDir::Hidden | QDir::Files), QStringList());
+}
+
+void tst_Desktop::saveResultsRefusesPlantedLink_data()
+{
+    QTest::addColumn<bool>("linkIsOurs");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another user's link") << false << false;
+    QTest::newRow("our own link") << true << true;
+}
+
+// Saved into a shared sticky folder (a private /tmp, root's, mode 1777), the
+// results must not go through a link another user planted under the name.
+void tst_Desktop::saveResultsRefusesPlantedLink()
+{
+    QFETCH(bool, linkIsOurs);
+    QFETCH(bool, followed);
+    if (!linkIsOurs && ::geteuid() != 0)
+        QSKIP("only root can give a link to another user");
+    TForm1 form;
+    twoHits(form);
+    const QString victim = root() + "victim.conf";
+    put(victim, "secret\n");
+    const QString shared = root() + "shared";
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString link = shared + "/results.txt";
+    QVERIFY(QFile::link(victim, link));
+    if (!linkIsOurs)
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+
+    QCOMPARE(form.SaveResults(link), followed);
+    QCOMPARE(readBytes(victim) == "secret\n", !followed);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"results.txt"});
 }
 
 void tst_Desktop::startOptions_data()
@@ -364,6 +476,16 @@ void tst_Desktop::startOptions_data()
     QTest::newRow("three plain") << QStringList{"/tmp", "a", "b"} << ""
                                  << ""
                                  << "" << true;
+    QTest::newRow("no close password here") << QStringList{"--set-close-password"} << ""
+                                            << ""
+                                            << "" << true;
+    QTest::newRow("Unicode neither on nor off") << QStringList{"--set-unicode=maybe"} << ""
+                                                << ""
+                                                << "" << true;
+    // The toolkit takes its own options; they are no folder or phrase.
+    QTest::newRow("toolkit options") << QStringList{"-style", "fusion", "/tmp", "-reverse", "x"} << "/tmp"
+                                     << "x"
+                                     << "" << false;
 }
 
 void tst_Desktop::startOptions()
@@ -375,8 +497,11 @@ void tst_Desktop::startOptions()
     QFETCH(bool, error);
     const StartOptions o = parseStartOptions(args);
     QCOMPARE(!o.Error.isEmpty(), error);
-    if (error)
+    if (error) {
+        // Every message is Russian.
+        QVERIFY2(o.Error.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(o.Error));
         return;
+    }
     QCOMPARE(o.Folder, folder);
     QCOMPARE(o.HasFolder, !folder.isEmpty());
     QCOMPARE(o.Phrase, phrase);
@@ -394,8 +519,14 @@ void tst_Desktop::encodingOptions()
     o = parseStartOptions({"--set-unicode=off"});
     QVERIFY(o.Error.isEmpty());
     QVERIFY(o.HasSetUnicode);
-    QCOMPARE(o.SetUnicode, QStringLiteral("off"));
+    QVERIFY(!o.SetUnicode);
     QVERIFY(!o.Windows1251);
+    o = parseStartOptions({"--set-unicode=on"});
+    QVERIFY(o.HasSetUnicode);
+    QVERIFY(o.SetUnicode);
+    o = parseStartOptions({"--set-unicode=maybe"});
+    QVERIFY(!o.HasSetUnicode);
+    QCOMPARE(o.Error, QStringLiteral("--set-unicode принимает только on или off, а не «maybe»."));
 }
 
 void tst_Desktop::startFromFolderAndPhrase()
@@ -423,6 +554,35 @@ void tst_Desktop::startFromFolderAndPhrase()
     QCOMPARE(idle.ComboBox1->currentText(), tree->path());
     QTest::qWait(50);
     QCOMPARE(idle.StatusBar1->text(), QString());
+}
+
+void tst_Desktop::startFillsEmptyMask_data()
+{
+    QTest::addColumn<QByteArray>("history");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("mask");
+    const QByteArray emptyMask("\r\nx\r\n/\r\n");
+    QTest::newRow("first start, nothing asked") << QByteArray() << QStringList() << "*";
+    QTest::newRow("first start, folder and phrase") << QByteArray() << QStringList{"/tmp", "x"} << "*";
+    QTest::newRow("empty mask kept, nothing asked") << emptyMask << QStringList() << "";
+    QTest::newRow("empty mask kept, folder given") << emptyMask << QStringList{"/tmp"} << "*";
+    QTest::newRow("empty mask kept, phrase given") << emptyMask << QStringList{"/tmp", "x"} << "*";
+    QTest::newRow("a kept mask stays") << QByteArray("*.ini\r\nx\r\n/\r\n") << QStringList{"/tmp", "x"} << "*.ini";
+    QTest::newRow("an empty mask asked for") << QByteArray("*.ini\r\n") << QStringList{"/tmp", "x", "--mask="} << "";
+}
+
+void tst_Desktop::startFillsEmptyMask()
+{
+    QFETCH(QByteArray, history);
+    QFETCH(QStringList, args);
+    QFETCH(QString, mask);
+    if (!history.isNull())
+        put(fx->path(QStringLiteral("Список папок.ini")), history);
+    TForm1 form;
+    const StartOptions o = parseStartOptions(args);
+    QVERIFY(o.Error.isEmpty());
+    form.StartFrom(o);
+    QCOMPARE(form.LabeledEdit1.edit->text(), mask);
 }
 
 QTEST_MAIN(tst_Desktop)

@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/unit1.h"
 #include "platform/os/nativename.h"
 #include "testsupport.h"
@@ -6,10 +7,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_Form1 : public QObject
@@ -30,6 +33,9 @@ private Q_SLOTS:
     void lineOutsideCodePage_data();
     void lineOutsideCodePage();
     void closeAsksStop();
+    void countsPanelSaysWhy_data();
+    void countsPanelSaysWhy();
+    void storedWindows1251Shown();
     void tabLeavesLinesPanel_data();
     void tabLeavesLinesPanel();
 
@@ -58,7 +64,8 @@ void tst_Form1::firstStart()
 {
     TForm1 form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Quillomb"));
-    QCOMPARE(form.LabeledEdit1.edit->text(), QString());
+    // With no history the mask lets every file through.
+    QCOMPARE(form.LabeledEdit1.edit->text(), QStringLiteral("*"));
     QCOMPARE(form.LabeledEdit2.edit->text(), QString());
     QCOMPARE(form.ComboBox1->count(), 0);
     QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("/"));
@@ -279,6 +286,78 @@ void tst_Form1::closeAsksStop()
     form.FormCloseQuery(canClose);
     QVERIFY(canClose);
     QCOMPARE(form.SearchState, int(TForm1::StateStopAsked));
+}
+
+void tst_Form1::countsPanelSaysWhy_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<bool>("windows1251");
+    QTest::addColumn<QString>("panel"); // a trailing "…" stands for the time taken
+    const QString noMask = QStringLiteral("Имя файла не задано — ни один файл не просмотрен");
+    const QString noPhrase = QStringLiteral("Слово или фраза не заданы — искать нечего");
+    const QString only1251 = QStringLiteral("только Windows-1251 · ");
+    const QString counts = QStringLiteral("2 папки · 2 файла · найдено: 1 файл, 1 строка · не прочитано: 0 файлов · …");
+    QTest::newRow("empty mask") << ""
+                                << "hit" << false << noMask;
+    QTest::newRow("only separators") << " ; ;"
+                                     << "hit" << false << noMask;
+    QTest::newRow("empty phrase") << "*"
+                                  << "" << false << noPhrase;
+    QTest::newRow("both empty: the mask first") << ""
+                                                << "" << false << noMask;
+    QTest::newRow("a blank is a phrase") << "*.txt"
+                                         << " " << false
+                                         << QStringLiteral("2 папки · 1 файл · найдено: 1 файл, 1 строка · "
+                                                           "не прочитано: 0 файлов · …");
+    QTest::newRow("counts") << "*"
+                            << "hit" << false << counts;
+    QTest::newRow("Windows-1251 alone, counts") << "*"
+                                                << "hit" << true << only1251 + counts;
+    QTest::newRow("Windows-1251 alone, empty phrase") << "*"
+                                                      << "" << true << only1251 + noPhrase;
+}
+
+// A search that cannot find anything still runs and ends as done; the
+// second panel says why, and that only Windows-1251 is read when so.
+void tst_Form1::countsPanelSaysWhy()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, phrase);
+    QFETCH(bool, windows1251);
+    QFETCH(QString, panel);
+    QTemporaryDir tree;
+    QVERIFY(writeBytes(tree.path() + "/a.txt", "a hit here\n"));
+    QVERIFY(QDir(tree.path()).mkdir("sub"));
+    QVERIFY(writeBytes(tree.path() + "/sub/b.dat", "nothing\n"));
+    const QString cwd = QDir::currentPath();
+    TForm1 form;
+    StartOptions o;
+    o.Windows1251 = windows1251;
+    form.StartFrom(o);
+    QCOMPARE(form.StatusCounts->text(), windows1251 ? QStringLiteral("только Windows-1251") : QString());
+    form.ComboBox1->setEditText(tree.path());
+    form.LabeledEdit1.edit->setText(mask);
+    form.LabeledEdit2.edit->setText(phrase);
+    form.Button2Click();
+    QDir::setCurrent(cwd);
+    QCOMPARE(form.StatusBar1->text(), QStringLiteral("Готово!"));
+    if (panel.endsWith(u'…'))
+        QVERIFY2(form.StatusCounts->text().startsWith(panel.chopped(1)), qPrintable(form.StatusCounts->text()));
+    else
+        QCOMPARE(form.StatusCounts->text(), panel);
+}
+
+void tst_Form1::storedWindows1251Shown()
+{
+    TForm1::StoreRecogniseUnicode(false);
+    {
+        TForm1 form;
+        QCOMPARE(form.StatusCounts->text(), QStringLiteral("только Windows-1251"));
+    }
+    TForm1::StoreRecogniseUnicode(true);
+    TForm1 form;
+    QCOMPARE(form.StatusCounts->text(), QString());
 }
 
 QTEST_MAIN(tst_Form1)

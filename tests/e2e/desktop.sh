@@ -9,7 +9,7 @@ source "$E2E_LIB"
 
 # Help and the version need no display, and speak Russian.
 out=$(DISPLAY= "$QUILLOMB_BIN" --help) || fail "--help exited with $?"
-for want in 'Использование: quillomb [ПАПКА [ФРАЗА]] [--mask МАСКА]' '--version' '--set-close-password'; do
+for want in 'Использование: quillomb [ПАПКА [ФРАЗА]] [--mask МАСКА]' '--version' '--set-unicode=on|off'; do
     case "$out" in *"$want"*) ;; *) fail "--help lacks '$want': $out" ;; esac
 done
 [ "$(DISPLAY= "$QUILLOMB_BIN" --version)" = "Quillomb 0.1" ] || fail "--version printed '$("$QUILLOMB_BIN" --version)'"
