@@ -1,9 +1,13 @@
 #include "app/commandline.h"
 
+#include "platform/os/callguard.h"
+#include "platform/os/nativename.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <iterator>
 
 namespace {
@@ -20,6 +24,19 @@ const char16_t *const ToolkitFlags[] = {u"-reverse", u"-widgetcount", u"-testabi
 template<std::size_t N> bool isOneOf(const QString &a, const char16_t *const (&names)[N])
 {
     return std::any_of(std::begin(names), std::end(names), [&a](const char16_t *n) { return a == n; });
+}
+
+// The name may be on a dead share: asked under a guard, and not for long,
+// as no window is there to answer yet; the search asks again.
+bool isFileNotFolder(const QString &path)
+{
+    platform::CallGuard guard;
+    guard.Limit = std::chrono::seconds(1);
+    const platform::CallGuard::Scope scope(&guard);
+    const QByteArray name = platform::toNativeName(path);
+    struct stat st;
+    return !name.isEmpty() && platform::guarded::fstatAt(AT_FDCWD, name.constData(), &st, 0) == 0
+           && !S_ISDIR(st.st_mode);
 }
 
 } // namespace
@@ -75,7 +92,7 @@ StartOptions parseStartOptions(const QStringList &arguments)
     if (!plain.isEmpty()) {
         // A file manager may hand over a file: its folder is searched.
         QFileInfo folder(plain.at(0));
-        if (folder.exists() && !folder.isDir())
+        if (isFileNotFolder(plain.at(0)))
             folder = QFileInfo(folder.absolutePath());
         o.Folder = QDir::cleanPath(folder.absoluteFilePath());
         o.HasFolder = true;
