@@ -74,6 +74,8 @@ private Q_SLOTS:
     void storeThatIsNoTextIsKeptAside_data();
     void storeThatIsNoTextIsKeptAside();
     void plantedLockLinkIsNotFollowed();
+    void storeFolderLinkInStickyFolder_data();
+    void storeFolderLinkInStickyFolder();
     void unreadableStoreIsNotReplaced();
     void writeThroughSymbolicLink();
 
@@ -579,6 +581,42 @@ void tst_Registry::plantedLockLinkIsNotFollowed()
     QVERIFY(!platform::registry::writeInteger(QStringLiteral("Software\\Lock"), QStringLiteral("v"), 1));
     QVERIFY(!QFileInfo::exists(victim));
     QVERIFY(!QFileInfo::exists(store()));
+}
+
+void tst_Registry::storeFolderLinkInStickyFolder_data()
+{
+    QTest::addColumn<bool>("linkIsOurs");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another user's link") << false << false;
+    QTest::newRow("our own link") << true << true;
+}
+
+// A configuration folder in a shared sticky folder, where a link stands in
+// place of our "lumvar" folder: one another user planted leads nothing of the
+// store, the lock included, to be created where it points.
+void tst_Registry::storeFolderLinkInStickyFolder()
+{
+    QFETCH(bool, linkIsOurs);
+    QFETCH(bool, followed);
+    if (!linkIsOurs && ::geteuid() != 0)
+        QSKIP("only root can give a link to another user");
+    constexpr uid_t Nobody = 65534;
+    QTemporaryDir base;
+    const QString shared = base.path() + QStringLiteral("/shared");
+    const QString target = base.path() + QStringLiteral("/target");
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(QDir().mkpath(target));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QByteArray link = QFile::encodeName(shared + QStringLiteral("/lumvar"));
+    QVERIFY(QFile::link(target, QFile::decodeName(link)));
+    if (!linkIsOurs)
+        QCOMPARE(::lchown(link.constData(), Nobody, Nobody), 0);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(shared));
+    const bool written = platform::registry::writeInteger(QStringLiteral("Software\\Linked"), QStringLiteral("v"), 1);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QCOMPARE(written, followed);
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             followed ? QStringList({"registry.ini", "registry.lock"}) : QStringList());
 }
 
 int main(int argc, char **argv)
