@@ -44,6 +44,7 @@ private Q_SLOTS:
     void dirCopy();
     void dirCopyIntoItself_data();
     void dirCopyIntoItself();
+    void dirCopyGrewThroughBindMountOfTarget_data();
     void dirCopyGrewThroughBindMountOfTarget();
     void namesLongerThanPathMax();
 
@@ -495,19 +496,28 @@ void tst_FolderTrees::dirCopyIntoItself()
     QVERIFY(empty.isEmpty());
 }
 
+void tst_FolderTrees::dirCopyGrewThroughBindMountOfTarget_data()
+{
+    QTest::addColumn<QString>("mounted");          // bind-mounted at src/bind
+    QTest::addColumn<QStringList>("inCopiedBind"); // what dest/src/bind holds after the copy
+    QTest::newRow("the copy's own folder") << "dest/src" << QStringList();
+    // The walk meets the copy's folder one level down, as an entry of dest.
+    QTest::newRow("the folder the copy goes into") << "dest" << QStringList{"src"};
+}
+
 // A bind mount of the copy's own target inside the source: the walk reaches
 // the target there and would copy the copy into itself, level after level.
 void tst_FolderTrees::dirCopyGrewThroughBindMountOfTarget()
 {
+    QFETCH(QString, mounted);
+    QFETCH(QStringList, inCopiedBind);
     file(QStringLiteral("src/a.txt"), "a");
     file(QStringLiteral("src/sub/b.txt"), "b");
     folder(QStringLiteral("src/bind"));
     folder(QStringLiteral("dest/src"));
     const QByteArray b = QFile::encodeName(p(QStringLiteral("src/bind")));
     if (::geteuid() != 0
-        || ::mount(QFile::encodeName(p(QStringLiteral("dest/src"))).constData(), b.constData(), nullptr, MS_BIND,
-                   nullptr)
-               != 0)
+        || ::mount(QFile::encodeName(p(mounted)).constData(), b.constData(), nullptr, MS_BIND, nullptr) != 0)
         QSKIP("cannot bind-mount here (needs root and mount rights)");
     F.DirCopy(p(QStringLiteral("src")), p(QStringLiteral("dest")));
     ::umount(b.constData());
@@ -515,7 +525,11 @@ void tst_FolderTrees::dirCopyGrewThroughBindMountOfTarget()
     QCOMPARE(readBytes(d + "a.txt"), QByteArray("a"));
     QCOMPARE(readBytes(d + "sub/b.txt"), QByteArray("b"));
     QVERIFY(QFileInfo(d + "bind").isDir());
-    QCOMPARE(QDir(d + "bind").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(d + "bind").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), inCopiedBind);
+    // Nothing below that: the copy stopped where it met itself.
+    for (const QString &name : inCopiedBind)
+        QCOMPARE(QDir(d + "bind/" + name).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
 }
 
 // A tree whose full names pass the system's limit for one name: walked,
