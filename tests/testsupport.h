@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filebytes.h"
 #include "lumvar/core/lumvar.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/exepath.h"
@@ -38,22 +39,6 @@ public:
 private:
     TempConfigHome m_config{dir.path()};
 };
-
-inline QByteArray readBytes(const QString &name)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-inline bool writeBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size();
-}
 
 // Text in UTF-16 with its byte-order mark.
 inline QByteArray utf16Marked(const QString &s, bool bigEndian)

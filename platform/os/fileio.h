@@ -19,6 +19,12 @@ enum class OpenStatus {
 // True for a regular file, following symbolic links.
 bool isRegularFile(const QString &name);
 
+// A folder (a name in the file system's bytes) reached as FileWriter reaches
+// the folder of a save, the folder's own name included: no link another user
+// planted in a shared sticky folder is followed on the way. Open as O_PATH,
+// for the *at calls; -1 where the walk stops or there is no such folder.
+int openFolderForSaves(const QByteArray &nativeFolder);
+
 class FileReader
 {
 public:

@@ -249,6 +249,16 @@ int createTemporary(int folderFd, const QByteArray &base, QByteArray &name)
 
 } // namespace
 
+int openFolderForSaves(const QByteArray &nativeFolder)
+{
+    std::optional<SaveTarget> t = resolveSaveTarget(nativeFolder);
+    if (!t)
+        return -1;
+    const int fd = openAtRetrying(t->folderFd, t->name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    closeOnce(t->folderFd);
+    return fd;
+}
+
 bool isRegularFile(const QString &name)
 {
     struct stat st;

@@ -137,14 +137,18 @@ bool moveAside(const QByteArray &file)
 }
 
 // One writer at a time across processes; the others wait their turn. The
-// lock file is never a link: one planted there would make us create or lock
-// a file of the planter's choosing.
+// lock file is never a link, nor is its folder reached through a link
+// another user planted in a shared sticky folder: either would make us create
+// or lock a file of the planter's choosing.
 class StoreLock
 {
 public:
     explicit StoreLock(const QByteArray &folder)
     {
-        m_fd = openRetrying((folder + "/registry.lock").constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int folderFd = openFolderForSaves(folder);
+        if (folderFd >= 0)
+            m_fd = openAtRetrying(folderFd, "registry.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        closeOnce(folderFd);
         struct stat st;
         if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             closeOnce(m_fd);

@@ -1,5 +1,6 @@
 #include "drivefixture.h"
-#include "testsupport.h"
+#include "filesfixture.h"
+#include "lumvar/files/nfile.h"
 
 #include <QTest>
 
@@ -18,7 +19,8 @@ private Q_SLOTS:
     void diskExists();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NFile F;
+    std::unique_ptr<FilesFixture> fx;
     std::unique_ptr<DriveFixture> machine;
 };
 
@@ -27,7 +29,7 @@ Q_DECLARE_METATYPE(TDriveType)
 
 void tst_DriveList::initTestCase()
 {
-    fx = std::make_unique<LumvarFixture>();
+    fx = std::make_unique<FilesFixture>();
 }
 
 void tst_DriveList::init()
@@ -68,7 +70,7 @@ void tst_DriveList::driveList()
     QFETCH(TDriveTypes, kinds);
     QFETCH(QStringList, lines);
     TStringList sl{QStringLiteral("stale")};
-    Lumvar->F->DriveList(kinds, sl);
+    F.DriveList(kinds, sl);
     QCOMPARE(sl, lines);
 }
 
@@ -95,12 +97,12 @@ void tst_DriveList::diskExists()
     QFETCH(bool, exists);
     QFETCH(TDriveType, kind);
     QFETCH(QString, kindText);
-    QCOMPARE(Lumvar->F->DiskExists(disk), exists);
+    QCOMPARE(F.DiskExists(disk), exists);
     TDriveType k = TDriveType(99);
-    QCOMPARE(Lumvar->F->DiskExists(disk, k), exists);
+    QCOMPARE(F.DiskExists(disk, k), exists);
     QCOMPARE(k, kind == dtUnknown ? TDriveType(99) : kind);
     QString text = QStringLiteral("unchanged");
-    QCOMPARE(Lumvar->F->DiskExists(disk, text), exists);
+    QCOMPARE(F.DiskExists(disk, text), exists);
     QCOMPARE(text, kindText);
 }
 

@@ -1,4 +1,6 @@
-#include "testsupport.h"
+#include "filesfixture.h"
+#include "lumvar/datetime/ndatetime.h"
+#include "lumvar/files/nfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +36,9 @@ private Q_SLOTS:
     void fileAgeDT();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NFile F;
+    NDateTime DT;
+    std::unique_ptr<FilesFixture> fx;
     std::unique_ptr<QTemporaryDir> work;
     QString p(const QString &rel) const { return work->path() + u'/' + rel; }
     static bool setMTime(const QString &name, time_t secs, long nsecs = 0)
@@ -58,7 +62,7 @@ private:
 
 void tst_FileCopy::initTestCase()
 {
-    fx = std::make_unique<LumvarFixture>();
+    fx = std::make_unique<FilesFixture>();
 }
 
 void tst_FileCopy::init()
@@ -97,7 +101,7 @@ void tst_FileCopy::copy()
     if (existing)
         QVERIFY(writeBytes(p(target), "older and longer content"));
 
-    QVERIFY(Lumvar->F->FileCopy(a, p(target)));
+    QVERIFY(F.FileCopy(a, p(target)));
     QCOMPARE(readBytes(p(target)), bytes);
     const struct stat st = statOf(p(target));
     QCOMPARE(qint64(st.st_mtim.tv_sec), qint64(1709634030));
@@ -134,7 +138,7 @@ void tst_FileCopy::copyFails()
     QVERIFY(QDir().mkpath(p(QStringLiteral("dir"))));
     QVERIFY(::mkfifo(QFile::encodeName(p(QStringLiteral("pipe"))).constData(), 0600) == 0);
     const QStringList before = entries(work->path());
-    QVERIFY(!Lumvar->F->FileCopy(p(source), target.isEmpty() ? QString() : p(target)));
+    QVERIFY(!F.FileCopy(p(source), target.isEmpty() ? QString() : p(target)));
     QCOMPARE(entries(work->path()), before);
     QCOMPARE(readBytes(p(QStringLiteral("ro.txt"))), QByteArray("kept"));
 }
@@ -169,7 +173,7 @@ void tst_FileCopy::fullDisk()
 
     bool ok = false;
     if (tmpfs) {
-        ok = Lumvar->F->FileCopy(source, target);
+        ok = F.FileCopy(source, target);
     } else {
         struct rlimit saved;
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
@@ -177,7 +181,7 @@ void tst_FileCopy::fullDisk()
         small.rlim_cur = 100000;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-        ok = Lumvar->F->FileCopy(source, target);
+        ok = F.FileCopy(source, target);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
     }
@@ -218,7 +222,7 @@ void tst_FileCopy::fileSize()
     QVERIFY(::symlink("block", QFile::encodeName(p(QStringLiteral("link"))).constData()) == 0);
     QVERIFY(QDir().mkpath(p(QStringLiteral("dir"))));
     QVERIFY(::mkfifo(QFile::encodeName(p(QStringLiteral("pipe"))).constData(), 0600) == 0);
-    QCOMPARE(Lumvar->F->FileSize(name.isEmpty() ? QString() : p(name)), size);
+    QCOMPARE(F.FileSize(name.isEmpty() ? QString() : p(name)), size);
 }
 
 void tst_FileCopy::fileSizeFD_data()
@@ -239,7 +243,7 @@ void tst_FileCopy::fileSizeFD()
     TWin32FindData fd;
     fd.nFileSizeHigh = high;
     fd.nFileSizeLow = low;
-    QCOMPARE(Lumvar->F->FileSizeFD(fd), size);
+    QCOMPARE(F.FileSizeFD(fd), size);
 }
 
 void tst_FileCopy::fileAgeDT_data()
@@ -265,12 +269,12 @@ void tst_FileCopy::fileAgeDT()
     const QByteArray oldTz = qgetenv("TZ");
     qputenv("TZ", tz);
     ::tzset();
-    const TDateTime dt = Lumvar->F->FileAgeDT(f);
+    const TDateTime dt = F.FileAgeDT(f);
     qputenv("TZ", oldTz);
     ::tzset();
-    QCOMPARE(Lumvar->DT->Date(dt) + u' ' + Lumvar->DT->Time(dt), expected);
-    QCOMPARE(Lumvar->F->FileAgeDT(p(QStringLiteral("missing"))), 0.0);
-    QCOMPARE(Lumvar->F->FileAgeDT(work->path()), 0.0);
+    QCOMPARE(DT.Date(dt) + u' ' + DT.Time(dt), expected);
+    QCOMPARE(F.FileAgeDT(p(QStringLiteral("missing"))), 0.0);
+    QCOMPARE(F.FileAgeDT(work->path()), 0.0);
 }
 
 QTEST_GUILESS_MAIN(tst_FileCopy)

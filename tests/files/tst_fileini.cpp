@@ -1,4 +1,6 @@
-#include "testsupport.h"
+#include "filesfixture.h"
+#include "lumvar/files/nfileini.h"
+#include "lumvar/files/nstringlist.h"
 
 #include "lumvar/files/tiniprogram.h"
 #include "platform/os/locale.h"
@@ -53,20 +55,22 @@ private Q_SLOTS:
 
 private:
     QString iniPath() const { return fx->path(IniName); }
-    void writeIni(const QStringList &lines) { QVERIFY(Lumvar->SL->SaveToFile(lines, iniPath())); }
+    void writeIni(const QStringList &lines) { QVERIFY(SL.SaveToFile(lines, iniPath())); }
     QStringList iniLines() const
     {
         QStringList sl;
-        Lumvar->SL->LoadFromFile(sl, iniPath());
+        SL.LoadFromFile(sl, iniPath());
         return sl;
     }
 
-    std::unique_ptr<LumvarFixture> fx;
+    NStringList SL;
+    NFileIni FI;
+    std::unique_ptr<FilesFixture> fx;
 };
 
 void tst_FileIni::initTestCase()
 {
-    fx = std::make_unique<LumvarFixture>();
+    fx = std::make_unique<FilesFixture>();
 }
 
 void tst_FileIni::init()
@@ -107,19 +111,19 @@ void tst_FileIni::readString()
     QFETCH(int, index);
     const QString d = QStringLiteral("<default>");
     int got = 99;
-    QCOMPARE(Lumvar->FI->ReadString(lines, got, ident, d), expected);
+    QCOMPARE(FI.ReadString(lines, got, ident, d), expected);
     QCOMPARE(got, index);
-    QCOMPARE(Lumvar->FI->ReadString(lines, ident, d), expected);
-    QCOMPARE(Lumvar->FI->ValueExists(lines, ident), index >= 0);
+    QCOMPARE(FI.ReadString(lines, ident, d), expected);
+    QCOMPARE(FI.ValueExists(lines, ident), index >= 0);
 }
 
 void tst_FileIni::indexOfDefault()
 {
     const QStringList sl{"a=1", "b=2", "c=3"};
-    QCOMPARE(Lumvar->FI->IndexOf(sl, "C", 0), 2);
-    QCOMPARE(Lumvar->FI->IndexOf(sl, "x", 1), 1);
-    QCOMPARE(Lumvar->FI->IndexOf(sl, "x", 10), 3); // cut down to the line count
-    QCOMPARE(Lumvar->FI->IndexOf(sl, "x", -1), -1);
+    QCOMPARE(FI.IndexOf(sl, "C", 0), 2);
+    QCOMPARE(FI.IndexOf(sl, "x", 1), 1);
+    QCOMPARE(FI.IndexOf(sl, "x", 10), 3); // cut down to the line count
+    QCOMPARE(FI.IndexOf(sl, "x", -1), -1);
 }
 
 void tst_FileIni::readInteger_data()
@@ -151,8 +155,8 @@ void tst_FileIni::readInteger()
 {
     QFETCH(QString, value);
     QFETCH(int, expected);
-    QCOMPARE(Lumvar->FI->ReadInteger({"N=" + value}, "n", 42), expected);
-    QCOMPARE(Lumvar->FI->ReadInteger({}, "n", -7), -7);
+    QCOMPARE(FI.ReadInteger({"N=" + value}, "n", 42), expected);
+    QCOMPARE(FI.ReadInteger({}, "n", -7), -7);
 }
 
 void tst_FileIni::readBool_data()
@@ -173,8 +177,8 @@ void tst_FileIni::readBool()
     QFETCH(QStringList, lines);
     QFETCH(bool, whenDefaultFalse);
     QFETCH(bool, whenDefaultTrue);
-    QCOMPARE(Lumvar->FI->ReadBool(lines, "b", false), whenDefaultFalse);
-    QCOMPARE(Lumvar->FI->ReadBool(lines, "b", true), whenDefaultTrue);
+    QCOMPARE(FI.ReadBool(lines, "b", false), whenDefaultFalse);
+    QCOMPARE(FI.ReadBool(lines, "b", true), whenDefaultTrue);
 }
 
 void tst_FileIni::floats_data()
@@ -196,47 +200,47 @@ void tst_FileIni::floats()
     QFETCH(QString, line);
     const Separator pinned(sep);
     QStringList sl;
-    Lumvar->FI->WriteFloat(sl, "R", value);
+    FI.WriteFloat(sl, "R", value);
     QCOMPARE(sl, QStringList{line});
-    QCOMPARE(Lumvar->FI->ReadFloat(sl, "r", 0), value);
+    QCOMPARE(FI.ReadFloat(sl, "r", 0), value);
     // Either separator reads, whatever the locale has.
     const QChar other = sep == u',' ? u'.' : u',';
-    QCOMPARE(Lumvar->FI->ReadFloat({QString(line).replace(sep, other)}, "R", 0), value);
+    QCOMPARE(FI.ReadFloat({QString(line).replace(sep, other)}, "R", 0), value);
 }
 
 void tst_FileIni::absentFloatIsTheDefaultItself()
 {
     const Separator pinned(u',');
-    QCOMPARE(Lumvar->FI->ReadFloat({}, "R", 1.0 / 3), 1.0 / 3);
-    QVERIFY(std::isnan(Lumvar->FI->ReadFloat({"X=1"}, "R", std::nan(""))));
+    QCOMPARE(FI.ReadFloat({}, "R", 1.0 / 3), 1.0 / 3);
+    QVERIFY(std::isnan(FI.ReadFloat({"X=1"}, "R", std::nan(""))));
 }
 
 void tst_FileIni::writeAppendsThenReplacesInPlace()
 {
     QStringList sl{"[Программа: X]", "", "a=1", "b=2"};
-    Lumvar->FI->WriteString(sl, "New", "x");
+    FI.WriteString(sl, "New", "x");
     QCOMPARE(sl, (QStringList{"[Программа: X]", "", "a=1", "b=2", "New=x"}));
-    Lumvar->FI->WriteString(sl, "A", " y ");
+    FI.WriteString(sl, "A", " y ");
     QCOMPARE(sl, (QStringList{"[Программа: X]", "", "A= y ", "b=2", "New=x"}));
-    Lumvar->FI->WriteString(sl, "NEW", "");
+    FI.WriteString(sl, "NEW", "");
     QCOMPARE(sl, (QStringList{"[Программа: X]", "", "A= y ", "b=2", "NEW="}));
-    QCOMPARE(Lumvar->FI->Strings("K", "v=w"), QStringLiteral("K=v=w"));
+    QCOMPARE(FI.Strings("K", "v=w"), QStringLiteral("K=v=w"));
 
     QStringList empty;
-    Lumvar->FI->WriteString(empty, "K", "v");
+    FI.WriteString(empty, "K", "v");
     QCOMPARE(empty, QStringList{"K=v"});
 }
 
 void tst_FileIni::typedWrites()
 {
     QStringList sl;
-    Lumvar->FI->WriteInteger(sl, "I", -31);
-    Lumvar->FI->WriteBool(sl, "T", true);
-    Lumvar->FI->WriteBool(sl, "F", false);
+    FI.WriteInteger(sl, "I", -31);
+    FI.WriteBool(sl, "T", true);
+    FI.WriteBool(sl, "F", false);
     QCOMPARE(sl, (QStringList{"I=-31", "T=1", "F=0"}));
-    QCOMPARE(Lumvar->FI->ReadInteger(sl, "I", 0), -31);
-    QCOMPARE(Lumvar->FI->ReadBool(sl, "T", false), true);
-    QCOMPARE(Lumvar->FI->ReadBool(sl, "F", true), false);
+    QCOMPARE(FI.ReadInteger(sl, "I", 0), -31);
+    QCOMPARE(FI.ReadBool(sl, "T", false), true);
+    QCOMPARE(FI.ReadBool(sl, "F", true), false);
 }
 
 void tst_FileIni::missingFileGivesDefaultsAndFirstSaveCreatesIt()
@@ -324,5 +328,5 @@ void tst_FileIni::destroyingSavesNothing()
     QCOMPARE(iniLines(), QStringList{"A=1"});
 }
 
-QTEST_MAIN(tst_FileIni)
+QTEST_GUILESS_MAIN(tst_FileIni)
 #include "tst_fileini.moc"

@@ -1,4 +1,5 @@
-#include "testsupport.h"
+#include "filesfixture.h"
+#include "lumvar/files/nfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,11 +44,13 @@ private Q_SLOTS:
     void dirCopy();
     void dirCopyIntoItself_data();
     void dirCopyIntoItself();
+    void dirCopyGrewThroughBindMountOfTarget_data();
     void dirCopyGrewThroughBindMountOfTarget();
     void namesLongerThanPathMax();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NFile F;
+    std::unique_ptr<FilesFixture> fx;
     std::unique_ptr<QTemporaryDir> work;
     QString savedCwd;
     QString p(const QString &rel) const { return work->path() + u'/' + rel; }
@@ -78,7 +81,7 @@ private:
 
 void tst_FolderTrees::initTestCase()
 {
-    fx = std::make_unique<LumvarFixture>();
+    fx = std::make_unique<FilesFixture>();
 }
 
 void tst_FolderTrees::init()
@@ -139,18 +142,18 @@ void tst_FolderTrees::createDir()
     if (!existing.isEmpty())
         folder(existing);
     file(QStringLiteral("f.txt"));
-    QCOMPARE(Lumvar->F->CreateDir(p(dir)), first);
+    QCOMPARE(F.CreateDir(p(dir)), first);
     QCOMPARE(QFileInfo(p(dir)).isDir(), first || !existing.isEmpty());
-    QCOMPARE(Lumvar->F->CreateDir(p(dir)), second);
-    QVERIFY(!Lumvar->F->CreateDir(QString()));
+    QCOMPARE(F.CreateDir(p(dir)), second);
+    QVERIFY(!F.CreateDir(QString()));
 }
 
 void tst_FolderTrees::createDirF()
 {
-    QVERIFY(Lumvar->F->CreateDirF(p(QStringLiteral("x/y/file.txt"))));
+    QVERIFY(F.CreateDirF(p(QStringLiteral("x/y/file.txt"))));
     QVERIFY(QFileInfo(p(QStringLiteral("x/y"))).isDir());
     QVERIFY(!QFileInfo::exists(p(QStringLiteral("x/y/file.txt"))));
-    QVERIFY(!Lumvar->F->CreateDirF(p(QStringLiteral("x/y/other.txt"))));
+    QVERIFY(!F.CreateDirF(p(QStringLiteral("x/y/other.txt"))));
 }
 
 void tst_FolderTrees::removeDir()
@@ -160,11 +163,11 @@ void tst_FolderTrees::removeDir()
     file(QStringLiteral("root/readonly.txt"), "r");
     ::chmod(QFile::encodeName(p(QStringLiteral("root/readonly.txt"))).constData(), 0444);
     folder(QStringLiteral("root/empty"));
-    QVERIFY(Lumvar->F->RemoveDir(p(QStringLiteral("root/"))));
+    QVERIFY(F.RemoveDir(p(QStringLiteral("root/"))));
     QVERIFY(!QFileInfo::exists(p(QStringLiteral("root"))));
     // What the links pointed at is untouched.
     QCOMPARE(readBytes(p(QStringLiteral("outside/x.txt"))), QByteArray("outside"));
-    QVERIFY(!Lumvar->F->RemoveDir(p(QStringLiteral("root"))));
+    QVERIFY(!F.RemoveDir(p(QStringLiteral("root"))));
 }
 
 void tst_FolderTrees::removeDirRefuses_data()
@@ -192,7 +195,7 @@ void tst_FolderTrees::removeDirRefuses()
     file(QStringLiteral("home/mine.txt"), "mine");
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(p(QStringLiteral("home"))));
-    const bool removed = Lumvar->F->RemoveDir(dir);
+    const bool removed = F.RemoveDir(dir);
     qputenv("HOME", oldHome);
     QVERIFY(!removed);
     QCOMPARE(readBytes(p(QStringLiteral("home/mine.txt"))), QByteArray("mine"));
@@ -230,8 +233,8 @@ void tst_FolderTrees::removeDirEmptiedFolderHoldingHome()
     link(p(QStringLiteral("users/me")), QStringLiteral("homelink"));
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(p(home)));
-    const bool removed = Lumvar->F->RemoveDir(dir.isEmpty() ? work->path() : p(dir));
-    const bool besideRemoved = Lumvar->F->RemoveDir(p(QStringLiteral("users/other")));
+    const bool removed = F.RemoveDir(dir.isEmpty() ? work->path() : p(dir));
+    const bool besideRemoved = F.RemoveDir(p(QStringLiteral("users/other")));
     qputenv("HOME", oldHome);
     QVERIFY(!removed);
     QCOMPARE(readBytes(p(QStringLiteral("users/me/mine.txt"))), QByteArray("mine"));
@@ -246,7 +249,7 @@ void tst_FolderTrees::removeDirOpensItsOwnLockedFolder()
 {
     file(QStringLiteral("locked/sub/f.txt"), "f");
     QVERIFY(::chmod(QFile::encodeName(p(QStringLiteral("locked"))).constData(), 0) == 0);
-    QVERIFY(Lumvar->F->RemoveDir(p(QStringLiteral("locked"))));
+    QVERIFY(F.RemoveDir(p(QStringLiteral("locked"))));
     QVERIFY(!QFileInfo::exists(p(QStringLiteral("locked"))));
 }
 
@@ -258,7 +261,7 @@ void tst_FolderTrees::removeDirLeavesFolderWithoutAccess()
     file(QStringLiteral("tree/other/gone.txt"), "g");
     file(QStringLiteral("tree/gone.txt"), "g");
     QVERIFY(::chmod(QFile::encodeName(p(QStringLiteral("tree/locked"))).constData(), 0) == 0);
-    QVERIFY(!Lumvar->F->RemoveDir(p(QStringLiteral("tree"))));
+    QVERIFY(!F.RemoveDir(p(QStringLiteral("tree"))));
     QVERIFY(!QFileInfo::exists(p(QStringLiteral("tree/other"))));
     QVERIFY(!QFileInfo::exists(p(QStringLiteral("tree/gone.txt"))));
     ::chmod(QFile::encodeName(p(QStringLiteral("tree/locked"))).constData(), 0700);
@@ -280,7 +283,7 @@ void tst_FolderTrees::removeDirStopsAtMounts()
         ::mount(QFile::encodeName(p(QStringLiteral("elsewhere"))).constData(), b.constData(), nullptr, MS_BIND, nullptr)
         == 0;
     QVERIFY(writeBytes(p(QStringLiteral("tree/mnt/kept.txt")), "k"));
-    const bool removed = Lumvar->F->RemoveDir(p(QStringLiteral("tree")));
+    const bool removed = F.RemoveDir(p(QStringLiteral("tree")));
     const QByteArray inMount = readBytes(p(QStringLiteral("tree/mnt/kept.txt")));
     const QByteArray inBind = readBytes(p(QStringLiteral("elsewhere/kept.txt")));
     ::umount(m.constData());
@@ -327,10 +330,10 @@ void tst_FolderTrees::fileSystem()
         line.replace(QStringLiteral("R/"), p(QStringLiteral("root/")));
     // The FIFO would hang a walk that opened it; links to folders are not
     // entered, so the loop ends and the outside is not listed.
-    const QString out = Lumvar->F->FileSystem(p(QStringLiteral("root")), mask, tree, writeDir, true, writeSize, false);
+    const QString out = F.FileSystem(p(QStringLiteral("root")), mask, tree, writeDir, true, writeSize, false);
     QCOMPARE(sortedLines(out), lines);
     QVERIFY(out.isEmpty() || out.endsWith(QStringLiteral("\r\n")));
-    QCOMPARE(Lumvar->F->DirFileExists(p(QStringLiteral("root")), mask, tree), !lines.isEmpty());
+    QCOMPARE(F.DirFileExists(p(QStringLiteral("root")), mask, tree), !lines.isEmpty());
 }
 
 void tst_FolderTrees::fileSystemFilesBeforeSubFolders()
@@ -339,7 +342,7 @@ void tst_FolderTrees::fileSystemFilesBeforeSubFolders()
     file(QStringLiteral("r/a/a.txt"));
     file(QStringLiteral("r/a/b/b.txt"));
     const QString r = p(QStringLiteral("r/"));
-    QCOMPARE(Lumvar->F->FileSystem(r, QStringLiteral("*"), true, true, false, false, false),
+    QCOMPARE(F.FileSystem(r, QStringLiteral("*"), true, true, false, false, false),
              r + "z.txt\r\n" + r + "a/a.txt\r\n" + r + "a/b/b.txt\r\n");
 }
 
@@ -349,7 +352,7 @@ void tst_FolderTrees::fileSystemTime()
     // 2024-03-05 10:20:31 UTC; the suites run with TZ=UTC.
     const struct timespec times[2] = {{0, UTIME_OMIT}, {1709634031, 0}};
     QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(p(QStringLiteral("t/a.txt"))).constData(), times, 0) == 0);
-    QCOMPARE(Lumvar->F->FileSystem(p(QStringLiteral("t")), QStringLiteral("*"), false, false, false, true, true),
+    QCOMPARE(F.FileSystem(p(QStringLiteral("t")), QStringLiteral("*"), false, false, false, true, true),
              QStringLiteral("a.txt, 3 байт, изменен: 05.03.2024 10:20:31\r\n"));
 }
 
@@ -368,8 +371,8 @@ void tst_FolderTrees::fileSystemNothingToList()
     dir.replace(QStringLiteral("WORK"), work->path());
     fifo(QStringLiteral("pipe"));
     file(QStringLiteral("f.txt"), "f");
-    QCOMPARE(Lumvar->F->FileSystem(dir, QStringLiteral("*"), true, true, false, true, true), QString());
-    QVERIFY(!Lumvar->F->DirFileExists(dir, QStringLiteral("*"), true));
+    QCOMPARE(F.FileSystem(dir, QStringLiteral("*"), true, true, false, true, true), QString());
+    QVERIFY(!F.DirFileExists(dir, QStringLiteral("*"), true));
 }
 
 void tst_FolderTrees::dirFileExists_data()
@@ -390,7 +393,7 @@ void tst_FolderTrees::dirFileExists()
     QFETCH(bool, tree);
     QFETCH(bool, exists);
     hostileTree();
-    QCOMPARE(Lumvar->F->DirFileExists(p(QStringLiteral("root")), mask, tree), exists);
+    QCOMPARE(F.DirFileExists(p(QStringLiteral("root")), mask, tree), exists);
 }
 
 void tst_FolderTrees::dirNullList()
@@ -399,17 +402,17 @@ void tst_FolderTrees::dirNullList()
     folder(QStringLiteral("r/c/d"));
     folder(QStringLiteral("r/e"));
     QStringList sl{QStringLiteral("stale")};
-    Lumvar->F->DirNullList(p(QStringLiteral("r")), sl);
+    F.DirNullList(p(QStringLiteral("r")), sl);
     const QString r = p(QStringLiteral("r/"));
     sl.sort();
     QCOMPARE(sl, (QStringList{r + "c/d/", r + "e/"}));
 
     folder(QStringLiteral("empty"));
-    Lumvar->F->DirNullList(p(QStringLiteral("empty/")), sl);
+    F.DirNullList(p(QStringLiteral("empty/")), sl);
     QCOMPARE(sl, QStringList{p(QStringLiteral("empty/"))});
-    Lumvar->F->DirNullList(QString(), sl);
+    F.DirNullList(QString(), sl);
     QVERIFY(sl.isEmpty());
-    Lumvar->F->DirNullList(p(QStringLiteral("missing")), sl);
+    F.DirNullList(p(QStringLiteral("missing")), sl);
     QVERIFY(sl.isEmpty());
 }
 
@@ -428,7 +431,7 @@ void tst_FolderTrees::dirNullListHostile()
     if (asUser)
         QVERIFY(::chmod(QFile::encodeName(p(QStringLiteral("root/locked"))).constData(), 0) == 0);
     TStringList sl;
-    Lumvar->F->DirNullList(p(QStringLiteral("root")), sl);
+    F.DirNullList(p(QStringLiteral("root")), sl);
     ::chmod(QFile::encodeName(p(QStringLiteral("root/locked"))).constData(), 0700);
     // A FIFO or a link fills a folder; a folder without access is not listed.
     QCOMPARE(sl, QStringList{p(QStringLiteral("root/empty/"))});
@@ -438,7 +441,7 @@ void tst_FolderTrees::dirCopy()
 {
     hostileTree();
     folder(QStringLiteral("root/empty"));
-    Lumvar->F->DirCopy(p(QStringLiteral("root")), p(QStringLiteral("dest")));
+    F.DirCopy(p(QStringLiteral("root")), p(QStringLiteral("dest")));
     const QString d = p(QStringLiteral("dest/root/"));
     QCOMPARE(readBytes(d + "a.txt"), QByteArray("abc"));
     QVERIFY(QFileInfo(d + "b.TXT").isFile());
@@ -455,13 +458,13 @@ void tst_FolderTrees::dirCopy()
     // Into a folder that has the tree already: files replaced, others kept.
     QVERIFY(writeBytes(d + "a.txt", "old"));
     QVERIFY(writeBytes(d + "mine.txt", "mine"));
-    Lumvar->F->DirCopy(p(QStringLiteral("root/")), p(QStringLiteral("dest/")));
+    F.DirCopy(p(QStringLiteral("root/")), p(QStringLiteral("dest/")));
     QCOMPARE(readBytes(d + "a.txt"), QByteArray("abc"));
     QCOMPARE(readBytes(d + "mine.txt"), QByteArray("mine"));
 
     // A source that is not a folder copies nothing.
-    Lumvar->F->DirCopy(p(QStringLiteral("missing")), p(QStringLiteral("dest2")));
-    Lumvar->F->DirCopy(p(QStringLiteral("root/a.txt")), p(QStringLiteral("dest2")));
+    F.DirCopy(p(QStringLiteral("missing")), p(QStringLiteral("dest2")));
+    F.DirCopy(p(QStringLiteral("root/a.txt")), p(QStringLiteral("dest2")));
     QVERIFY(!QFileInfo::exists(p(QStringLiteral("dest2"))));
 }
 
@@ -480,41 +483,53 @@ void tst_FolderTrees::dirCopyIntoItself()
     file(QStringLiteral("src/a.txt"), "a");
     file(QStringLiteral("src/sub/b.txt"), "b");
     link(p(QStringLiteral("src")), QStringLiteral("linktosrc"));
-    const QStringList before = sortedLines(
-        Lumvar->F->FileSystem(p(QStringLiteral("src")), QStringLiteral("*"), true, true, false, true, false));
-    Lumvar->F->DirCopy(p(QStringLiteral("src")), p(target));
-    QCOMPARE(sortedLines(
-                 Lumvar->F->FileSystem(p(QStringLiteral("src")), QStringLiteral("*"), true, true, false, true, false)),
+    const QStringList before =
+        sortedLines(F.FileSystem(p(QStringLiteral("src")), QStringLiteral("*"), true, true, false, true, false));
+    F.DirCopy(p(QStringLiteral("src")), p(target));
+    QCOMPARE(sortedLines(F.FileSystem(p(QStringLiteral("src")), QStringLiteral("*"), true, true, false, true, false)),
              before);
-    QVERIFY(Lumvar->F->FileSystem(p(QStringLiteral("src")), QStringLiteral("*"), true, false, false, false, false)
+    QVERIFY(F.FileSystem(p(QStringLiteral("src")), QStringLiteral("*"), true, false, false, false, false)
                 .count(QStringLiteral("\r\n"))
             == 2);
     QStringList empty;
-    Lumvar->F->DirNullList(p(QStringLiteral("src")), empty);
+    F.DirNullList(p(QStringLiteral("src")), empty);
     QVERIFY(empty.isEmpty());
+}
+
+void tst_FolderTrees::dirCopyGrewThroughBindMountOfTarget_data()
+{
+    QTest::addColumn<QString>("mounted");          // bind-mounted at src/bind
+    QTest::addColumn<QStringList>("inCopiedBind"); // what dest/src/bind holds after the copy
+    QTest::newRow("the copy's own folder") << "dest/src" << QStringList();
+    // The walk meets the copy's folder one level down, as an entry of dest.
+    QTest::newRow("the folder the copy goes into") << "dest" << QStringList{"src"};
 }
 
 // A bind mount of the copy's own target inside the source: the walk reaches
 // the target there and would copy the copy into itself, level after level.
 void tst_FolderTrees::dirCopyGrewThroughBindMountOfTarget()
 {
+    QFETCH(QString, mounted);
+    QFETCH(QStringList, inCopiedBind);
     file(QStringLiteral("src/a.txt"), "a");
     file(QStringLiteral("src/sub/b.txt"), "b");
     folder(QStringLiteral("src/bind"));
     folder(QStringLiteral("dest/src"));
     const QByteArray b = QFile::encodeName(p(QStringLiteral("src/bind")));
     if (::geteuid() != 0
-        || ::mount(QFile::encodeName(p(QStringLiteral("dest/src"))).constData(), b.constData(), nullptr, MS_BIND,
-                   nullptr)
-               != 0)
+        || ::mount(QFile::encodeName(p(mounted)).constData(), b.constData(), nullptr, MS_BIND, nullptr) != 0)
         QSKIP("cannot bind-mount here (needs root and mount rights)");
-    Lumvar->F->DirCopy(p(QStringLiteral("src")), p(QStringLiteral("dest")));
+    F.DirCopy(p(QStringLiteral("src")), p(QStringLiteral("dest")));
     ::umount(b.constData());
     const QString d = p(QStringLiteral("dest/src/"));
     QCOMPARE(readBytes(d + "a.txt"), QByteArray("a"));
     QCOMPARE(readBytes(d + "sub/b.txt"), QByteArray("b"));
     QVERIFY(QFileInfo(d + "bind").isDir());
-    QCOMPARE(QDir(d + "bind").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(d + "bind").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), inCopiedBind);
+    // Nothing below that: the copy stopped where it met itself.
+    for (const QString &name : inCopiedBind)
+        QCOMPARE(QDir(d + "bind/" + name).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
 }
 
 // A tree whose full names pass the system's limit for one name: walked,
@@ -540,13 +555,13 @@ void tst_FolderTrees::namesLongerThanPathMax()
     ::close(cur);
 
     const QString listing =
-        Lumvar->F->FileSystem(p(QStringLiteral("deep")), QStringLiteral("*.txt"), true, true, false, true, false);
+        F.FileSystem(p(QStringLiteral("deep")), QStringLiteral("*.txt"), true, true, false, true, false);
     QVERIFY(listing.size() > 6000);
     QVERIFY(listing.endsWith(QStringLiteral("/bottom.txt, 1 байт\r\n")));
     TStringList sl;
-    Lumvar->F->DirNullList(p(QStringLiteral("deep")), sl);
+    F.DirNullList(p(QStringLiteral("deep")), sl);
     QVERIFY(sl.isEmpty());
-    QVERIFY(Lumvar->F->RemoveDir(p(QStringLiteral("deep"))));
+    QVERIFY(F.RemoveDir(p(QStringLiteral("deep"))));
     QVERIFY(!QFileInfo::exists(p(QStringLiteral("deep"))));
 }
 

@@ -1,4 +1,6 @@
-#include "testsupport.h"
+#include "filesfixture.h"
+#include "lumvar/files/nfile.h"
+#include "lumvar/files/nstringlist.h"
 
 #include <QTest>
 
@@ -36,14 +38,16 @@ private Q_SLOTS:
     void programFileName();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NFile F;
+    NStringList SL;
+    std::unique_ptr<FilesFixture> fx;
     int counter = 0;
     QString fresh() { return fx->path(QStringLiteral("f%1.txt").arg(++counter)); }
 };
 
 void tst_NStringList::initTestCase()
 {
-    fx = std::make_unique<LumvarFixture>();
+    fx = std::make_unique<FilesFixture>();
 }
 
 void tst_NStringList::load_data()
@@ -87,22 +91,22 @@ void tst_NStringList::load()
     const QString f = fresh();
     QVERIFY(writeBytes(f, bytes));
     QStringList sl{"old"};
-    QVERIFY(Lumvar->SL->LoadFromFile(sl, f));
+    QVERIFY(SL.LoadFromFile(sl, f));
     QCOMPARE(sl, lines);
 }
 
 void tst_NStringList::loadMissingOrNotAFile()
 {
     QStringList sl{"old"};
-    QVERIFY(!Lumvar->SL->LoadFromFile(sl, fx->path("missing")));
+    QVERIFY(!SL.LoadFromFile(sl, fx->path("missing")));
     QVERIFY(sl.isEmpty());
     sl = QStringList{"old"};
-    QVERIFY(!Lumvar->SL->LoadFromFile(sl, fx->dir.path()));
+    QVERIFY(!SL.LoadFromFile(sl, fx->dir.path()));
     QVERIFY(sl.isEmpty());
     // A FIFO would block a plain open forever.
     const QString fifo = fx->path("fifo");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QVERIFY(!Lumvar->SL->LoadFromFile(sl, fifo));
+    QVERIFY(!SL.LoadFromFile(sl, fifo));
 }
 
 void tst_NStringList::save_data()
@@ -129,10 +133,10 @@ void tst_NStringList::save()
     QFETCH(QByteArray, bytes);
     const QString f = fresh();
     QVERIFY(writeBytes(f, "old content that is longer than the new one"));
-    QVERIFY(Lumvar->SL->SaveToFile(lines, f));
+    QVERIFY(SL.SaveToFile(lines, f));
     QCOMPARE(readBytes(f), bytes);
     QStringList back;
-    QVERIFY(Lumvar->SL->LoadFromFile(back, f));
+    QVERIFY(SL.LoadFromFile(back, f));
     if (!bytes.contains('?') && !lines.join(QString()).contains(QChar(0)))
         QCOMPARE(back, lines);
     // No temporary file is left behind.
@@ -144,14 +148,14 @@ void tst_NStringList::saveKeepsPermissions()
     const QString f = fresh();
     QVERIFY(writeBytes(f, "x"));
     QVERIFY(QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    QVERIFY(Lumvar->SL->SaveToFile({"y"}, f));
+    QVERIFY(SL.SaveToFile({"y"}, f));
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(f).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
     // Saving through a link writes the file it points to and keeps the link.
     const QString link = fresh();
     QVERIFY(QFile::link(f, link));
-    QVERIFY(Lumvar->SL->SaveToFile({"z"}, link));
+    QVERIFY(SL.SaveToFile({"z"}, link));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readBytes(f), QByteArray("z\r\n"));
 }
@@ -172,7 +176,7 @@ void tst_NStringList::saveFailureKeepsOldFile()
     small.rlim_cur = 64 * 1024;
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = Lumvar->SL->SaveToFile(big, f);
+    const bool ok = SL.SaveToFile(big, f);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -185,7 +189,7 @@ void tst_NStringList::saveFailureKeepsOldFile()
 
     // A folder we may not write to: nothing is created, false comes back.
     QStringList sl{"x"};
-    QVERIFY(!Lumvar->SL->SaveToFile(sl, fx->path("no/such/folder/file.txt")));
+    QVERIFY(!SL.SaveToFile(sl, fx->path("no/such/folder/file.txt")));
 }
 
 // A real full disk, where we may mount one.
@@ -196,11 +200,11 @@ void tst_NStringList::saveOnFullTmpfs()
     if (::geteuid() != 0 || ::mount("tmpfs", m.constData(), "tmpfs", 0, "size=64k") != 0)
         QSKIP("cannot mount a small tmpfs here (needs root and mount rights)");
     const QString f = mnt.path() + "/history.ini";
-    QVERIFY(Lumvar->SL->SaveToFile({"old"}, f));
+    QVERIFY(SL.SaveToFile({"old"}, f));
     QStringList big;
     for (int i = 0; i < 5000; ++i)
         big << QString(40, u'y');
-    const bool ok = Lumvar->SL->SaveToFile(big, f);
+    const bool ok = SL.SaveToFile(big, f);
     const QByteArray after = readBytes(f);
     const int files = QDir(mnt.path()).entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot).size();
     ::umount(m.constData());
@@ -220,77 +224,75 @@ void tst_NStringList::lockedFileGivesUp()
     QElapsedTimer t;
     t.start();
     QStringList sl{"x"};
-    QVERIFY(!Lumvar->SL->LoadFromFile(sl, f));
+    QVERIFY(!SL.LoadFromFile(sl, f));
     QVERIFY(sl.isEmpty());
-    QVERIFY(!Lumvar->SL->SaveToFile({"b"}, f));
+    QVERIFY(!SL.SaveToFile({"b"}, f));
     QVERIFY(t.elapsed() > 300); // it waited through the retries
     ::flock(fd, LOCK_UN);
     // A shared holder lets readers in but keeps writers out.
     QCOMPARE(::flock(fd, LOCK_SH), 0);
-    QVERIFY(Lumvar->SL->LoadFromFile(sl, f));
+    QVERIFY(SL.LoadFromFile(sl, f));
     QCOMPARE(sl, QStringList{"a"});
-    QVERIFY(!Lumvar->SL->SaveToFile({"b"}, f));
+    QVERIFY(!SL.SaveToFile({"b"}, f));
     ::close(fd);
-    QVERIFY(Lumvar->SL->SaveToFile({"b"}, f));
+    QVERIFY(SL.SaveToFile({"b"}, f));
     QCOMPARE(readBytes(f), QByteArray("b\r\n"));
 }
 
 void tst_NStringList::listAccess()
 {
-    auto *SL = Lumvar->SL;
     QStringList sl{"a", "b"};
-    QCOMPARE(SL->StringsRead(sl, -1), QString());
-    QCOMPARE(SL->StringsRead(sl, 2), QString());
-    QCOMPARE(SL->StringsRead(sl, 1), QString("b"));
-    SL->StringsWrite(sl, 5, "x");
+    QCOMPARE(SL.StringsRead(sl, -1), QString());
+    QCOMPARE(SL.StringsRead(sl, 2), QString());
+    QCOMPARE(SL.StringsRead(sl, 1), QString("b"));
+    SL.StringsWrite(sl, 5, "x");
     QCOMPARE(sl, (QStringList{"a", "b", "", "", "", "x"}));
-    SL->StringsWrite(sl, -1, "y");
+    SL.StringsWrite(sl, -1, "y");
     QCOMPARE(sl.size(), 6);
 
     sl = {"a", "b"};
-    SL->Insert(sl, 5, "x");
+    SL.Insert(sl, 5, "x");
     QCOMPARE(sl, (QStringList{"a", "b", "", "", "", "x"}));
     sl = {"a", "b"};
-    SL->Insert(sl, 2, "x");
+    SL.Insert(sl, 2, "x");
     QCOMPARE(sl, (QStringList{"a", "b", "x"}));
-    SL->Insert(sl, 0, "y");
+    SL.Insert(sl, 0, "y");
     QCOMPARE(sl, (QStringList{"y", "a", "b", "x"}));
-    SL->Insert(sl, -1, "z");
+    SL.Insert(sl, -1, "z");
     QCOMPARE(sl.size(), 4);
 
-    SL->Delete(sl, 4);
-    SL->Delete(sl, -1);
+    SL.Delete(sl, 4);
+    SL.Delete(sl, -1);
     QCOMPARE(sl.size(), 4);
-    SL->Delete(sl, 0);
+    SL.Delete(sl, 0);
     QCOMPARE(sl, (QStringList{"a", "b", "x"}));
 }
 
 void tst_NStringList::fileVariants()
 {
-    auto *SL = Lumvar->SL;
     const QString f = fresh();
-    QCOMPARE(SL->Count(f), 0);
+    QCOMPARE(SL.Count(f), 0);
     QVERIFY(!QFile::exists(f));
-    SL->Delete(f, 0);
+    SL.Delete(f, 0);
     QVERIFY(!QFile::exists(f));
-    QCOMPARE(SL->StringsRead(f, 0), QString());
+    QCOMPARE(SL.StringsRead(f, 0), QString());
 
-    SL->Add(f, "one");
+    SL.Add(f, "one");
     QCOMPARE(readBytes(f), QByteArray("one\r\n"));
-    SL->StringsWrite(f, 2, "three");
+    SL.StringsWrite(f, 2, "three");
     QCOMPARE(readBytes(f), QByteArray("one\r\n\r\nthree\r\n"));
-    QCOMPARE(SL->Count(f), 3);
-    QCOMPARE(SL->StringsRead(f, 2), QString("three"));
-    SL->Insert(f, 1, "two");
+    QCOMPARE(SL.Count(f), 3);
+    QCOMPARE(SL.StringsRead(f, 2), QString("three"));
+    SL.Insert(f, 1, "two");
     QCOMPARE(readBytes(f), QByteArray("one\r\ntwo\r\n\r\nthree\r\n"));
-    SL->Delete(f, 2);
+    SL.Delete(f, 2);
     QCOMPARE(readBytes(f), QByteArray("one\r\ntwo\r\nthree\r\n"));
 
     const QString g = fresh();
-    SL->StringsWrite(g, 1, "b");
+    SL.StringsWrite(g, 1, "b");
     QCOMPARE(readBytes(g), QByteArray("\r\nb\r\n"));
     const QString h = fresh();
-    SL->Insert(h, 1, "b");
+    SL.Insert(h, 1, "b");
     QCOMPARE(readBytes(h), QByteArray("\r\nb\r\n"));
 }
 
@@ -300,10 +302,10 @@ void tst_NStringList::unreadableFileIsNotReplaced()
     QVERIFY(writeBytes(f, "precious\r\n"));
     const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY);
     QCOMPARE(::flock(fd, LOCK_EX), 0); // cannot be read while this is held
-    Lumvar->SL->Add(f, "x");
-    Lumvar->SL->StringsWrite(f, 0, "x");
-    Lumvar->SL->Insert(f, 0, "x");
-    Lumvar->SL->Delete(f, 0);
+    SL.Add(f, "x");
+    SL.StringsWrite(f, 0, "x");
+    SL.Insert(f, 0, "x");
+    SL.Delete(f, 0);
     ::close(fd);
     QCOMPARE(readBytes(f), QByteArray("precious\r\n"));
 }
@@ -319,7 +321,7 @@ void tst_NStringList::concurrentAddsLoseNothing()
         const pid_t pid = ::fork();
         if (pid == 0) {
             for (int i = 0; i < Count; ++i)
-                Lumvar->SL->Add(f, QLatin1String(who) + QString::number(i));
+                SL.Add(f, QLatin1String(who) + QString::number(i));
             ::_exit(0);
         }
         QVERIFY(pid > 0);
@@ -331,7 +333,7 @@ void tst_NStringList::concurrentAddsLoseNothing()
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     QStringList sl;
-    QVERIFY(Lumvar->SL->LoadFromFile(sl, f));
+    QVERIFY(SL.LoadFromFile(sl, f));
     QStringList missing;
     for (const char *who : {"a", "b"}) {
         for (int i = 0; i < Count; ++i) {
@@ -345,22 +347,21 @@ void tst_NStringList::concurrentAddsLoseNothing()
 
 void tst_NStringList::backupVariants()
 {
-    auto *SL = Lumvar->SL;
     const QString f = fresh();
-    QVERIFY(SL->SaveToFileDublicat({"main"}, f));
+    QVERIFY(SL.SaveToFileDublicat({"main"}, f));
     QCOMPARE(readBytes(f + "~"), QByteArray("main\r\n"));
     QStringList sl;
-    QVERIFY(SL->LoadFromFileDublicat(sl, f));
+    QVERIFY(SL.LoadFromFileDublicat(sl, f));
     QCOMPARE(sl, QStringList{"main"});
 
     QVERIFY(writeBytes(f, " spaced\r\n"));
-    QVERIFY(SL->LoadFromFileDublicat(sl, f));
+    QVERIFY(SL.LoadFromFileDublicat(sl, f));
     QCOMPARE(sl, QStringList{"main"});
     QVERIFY(writeBytes(f, ""));
-    QVERIFY(SL->LoadFromFileDublicat(sl, f));
+    QVERIFY(SL.LoadFromFileDublicat(sl, f));
     QCOMPARE(sl, QStringList{"main"});
     QVERIFY(QFile::remove(f + "~"));
-    QVERIFY(!SL->LoadFromFileDublicat(sl, f));
+    QVERIFY(!SL.LoadFromFileDublicat(sl, f));
     QVERIFY(sl.isEmpty());
 }
 
@@ -381,8 +382,8 @@ void tst_NStringList::programFileName()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QVERIFY(platform::executableFolder().startsWith(fx->dir.path()));
-    QCOMPARE(Lumvar->F->ProgramFileName(name), expected);
+    QCOMPARE(F.ProgramFileName(name), expected);
 }
 
-QTEST_MAIN(tst_NStringList)
+QTEST_GUILESS_MAIN(tst_NStringList)
 #include "tst_nstringlist.moc"

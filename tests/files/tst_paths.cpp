@@ -1,4 +1,5 @@
-#include "testsupport.h"
+#include "filesfixture.h"
+#include "lumvar/files/nfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +41,8 @@ private Q_SLOTS:
     void cleanupTestCase();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NFile F;
+    std::unique_ptr<FilesFixture> fx;
     QTemporaryDir home;
     QByteArray oldHome;
     QString exeDir() const { return fx->dir.path() + u'/'; }
@@ -48,7 +50,7 @@ private:
 
 void tst_Paths::initTestCase()
 {
-    fx = std::make_unique<LumvarFixture>();
+    fx = std::make_unique<FilesFixture>();
     QVERIFY(home.isValid());
     oldHome = qgetenv("HOME");
 }
@@ -82,17 +84,17 @@ void tst_Paths::dirSlash()
     QFETCH(QChar, delim);
     QFETCH(bool, slash);
     QFETCH(QString, expected);
-    Lumvar->F->DirSlash(dir, delim, slash);
+    F.DirSlash(dir, delim, slash);
     QCOMPARE(dir, expected);
 }
 
 void tst_Paths::directory()
 {
-    QVERIFY(Lumvar->F->Directory(16));
-    QVERIFY(Lumvar->F->Directory(16 | 32 | 1));
-    QVERIFY(Lumvar->F->Directory(-1));
-    QVERIFY(!Lumvar->F->Directory(32));
-    QVERIFY(!Lumvar->F->Directory(0));
+    QVERIFY(F.Directory(16));
+    QVERIFY(F.Directory(16 | 32 | 1));
+    QVERIFY(F.Directory(-1));
+    QVERIFY(!F.Directory(32));
+    QVERIFY(!F.Directory(0));
 }
 
 void tst_Paths::extractFilePath_data()
@@ -124,7 +126,7 @@ void tst_Paths::extractFilePath()
     QFETCH(QString, name);
     QFETCH(bool, fullDir);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->F->ExtractFilePath(name, fullDir), expected);
+    QCOMPARE(F.ExtractFilePath(name, fullDir), expected);
 }
 
 void tst_Paths::extractFileName_data()
@@ -149,7 +151,7 @@ void tst_Paths::extractFileName()
     QFETCH(QString, name);
     QFETCH(bool, ext);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->F->ExtractFileName(name, ext), expected);
+    QCOMPARE(F.ExtractFileName(name, ext), expected);
 }
 
 void tst_Paths::extractFileExt_data()
@@ -174,18 +176,18 @@ void tst_Paths::extractFileExt()
     QFETCH(QString, name);
     QFETCH(bool, point);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->F->ExtractFileExt(name, point), expected);
+    QCOMPARE(F.ExtractFileExt(name, point), expected);
 }
 
 void tst_Paths::programNames()
 {
     const QString full = platform::executableFullName();
     QCOMPARE(full, exeDir() + QStringLiteral("tst_paths"));
-    QCOMPARE(Lumvar->F->ProgramDirName(true), exeDir());
-    QCOMPARE(Lumvar->F->ProgramDirName(false), QFileInfo(fx->dir.path()).fileName() + u'/');
-    QCOMPARE(Lumvar->F->ProgramExeName(true, false), full);
-    QCOMPARE(Lumvar->F->ProgramExeName(false, true), QStringLiteral("tst_paths"));
-    QCOMPARE(Lumvar->F->ProgramExeName(false, false), QStringLiteral("tst_paths"));
+    QCOMPARE(F.ProgramDirName(true), exeDir());
+    QCOMPARE(F.ProgramDirName(false), QFileInfo(fx->dir.path()).fileName() + u'/');
+    QCOMPARE(F.ProgramExeName(true, false), full);
+    QCOMPARE(F.ProgramExeName(false, true), QStringLiteral("tst_paths"));
+    QCOMPARE(F.ProgramExeName(false, false), QStringLiteral("tst_paths"));
 }
 
 void tst_Paths::fileNameAbsolute_data()
@@ -236,13 +238,13 @@ void tst_Paths::fileNameAbsolute()
     QFETCH(QString, f);
     QFETCH(QString, base);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->F->FileNameAbsolute(f, base), expected);
+    QCOMPARE(F.FileNameAbsolute(f, base), expected);
 }
 
 void tst_Paths::fileNameAbsoluteAgainstExecutable()
 {
-    QCOMPARE(Lumvar->F->FileNameAbsolute(QStringLiteral("data\\x.txt"), QString()), exeDir() + "data/x.txt");
-    QCOMPARE(Lumvar->F->FileNameRelative(exeDir() + "data/x.txt", QString()), QStringLiteral("./data/x.txt"));
+    QCOMPARE(F.FileNameAbsolute(QStringLiteral("data\\x.txt"), QString()), exeDir() + "data/x.txt");
+    QCOMPARE(F.FileNameRelative(exeDir() + "data/x.txt", QString()), QStringLiteral("./data/x.txt"));
 }
 
 void tst_Paths::fileNameRelative_data()
@@ -281,7 +283,7 @@ void tst_Paths::fileNameRelative()
     QFETCH(QString, f);
     QFETCH(QString, base);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->F->FileNameRelative(f, base), expected);
+    QCOMPARE(F.FileNameRelative(f, base), expected);
 }
 
 void tst_Paths::relativeThenAbsoluteRoundTrip_data()
@@ -306,8 +308,8 @@ void tst_Paths::relativeThenAbsoluteRoundTrip()
 {
     QFETCH(QString, f);
     QFETCH(QString, base);
-    const QString rel = Lumvar->F->FileNameRelative(f, base);
-    QCOMPARE(Lumvar->F->FileNameAbsolute(rel, base), f);
+    const QString rel = F.FileNameRelative(f, base);
+    QCOMPARE(F.FileNameAbsolute(rel, base), f);
 }
 
 void tst_Paths::diskFileName_data()
@@ -343,7 +345,7 @@ void tst_Paths::diskFileName()
 {
     QFETCH(QString, f);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->F->DiskFileName(f), expected);
+    QCOMPARE(F.DiskFileName(f), expected);
 }
 
 void tst_Paths::formatFileName_data()
@@ -363,7 +365,7 @@ void tst_Paths::formatFileName()
     QFETCH(QString, name);
     QFETCH(QChar, null);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->F->FormatFileName(name, null), expected);
+    QCOMPARE(F.FormatFileName(name, null), expected);
 }
 
 void tst_Paths::saveDialog_data()
@@ -399,7 +401,7 @@ void tst_Paths::saveDialog()
     QFETCH(QString, f);
     QFETCH(QString, ext);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->F->SaveDialog(f, ext), expected);
+    QCOMPARE(F.SaveDialog(f, ext), expected);
 }
 
 void tst_Paths::specialPath_data()
@@ -438,7 +440,7 @@ void tst_Paths::specialPath()
     for (const char *v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qunsetenv(v);
 
-    const QString got = Lumvar->F->SpecialPath(quint16(csidl));
+    const QString got = F.SpecialPath(quint16(csidl));
     if (below.isNull()) {
         QCOMPARE(got, QString());
         return;
@@ -459,10 +461,10 @@ void tst_Paths::specialPathFollowsUserDirs()
     QVERIFY(writeBytes(h.path() + "/cfg/user-dirs.dirs", QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"
                                                                         "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n")
                                                              .toUtf8()));
-    QCOMPARE(Lumvar->F->SpecialPath(0x0005), h.path() + QStringLiteral("/Документы"));
-    QCOMPARE(Lumvar->F->SpecialPath(0x0010), h.path() + QStringLiteral("/Рабочий стол"));
-    QCOMPARE(Lumvar->F->SpecialPath(0x001A), h.path() + "/cfg");
-    QCOMPARE(Lumvar->F->SpecialPath(0x001C), h.path() + "/data");
+    QCOMPARE(F.SpecialPath(0x0005), h.path() + QStringLiteral("/Документы"));
+    QCOMPARE(F.SpecialPath(0x0010), h.path() + QStringLiteral("/Рабочий стол"));
+    QCOMPARE(F.SpecialPath(0x001A), h.path() + "/cfg");
+    QCOMPARE(F.SpecialPath(0x001C), h.path() + "/data");
     QVERIFY(QFileInfo(h.path() + QStringLiteral("/Документы")).isDir());
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
@@ -474,8 +476,8 @@ void tst_Paths::specialPathThatCannotBeMade()
     QVERIFY(h.isValid());
     qputenv("HOME", QFile::encodeName(h.path()));
     QVERIFY(writeBytes(h.path() + "/Music", "a file where the folder should be"));
-    QCOMPARE(Lumvar->F->SpecialPath(0x000D), QString());
+    QCOMPARE(F.SpecialPath(0x000D), QString());
 }
 
-QTEST_MAIN(tst_Paths)
+QTEST_GUILESS_MAIN(tst_Paths)
 #include "tst_paths.moc"

@@ -1,4 +1,6 @@
-#include "testsupport.h"
+#include "filesfixture.h"
+#include "lumvar/files/nfile.h"
+#include "lumvar/files/nstringlist.h"
 
 #include "platform/os/exepath.h"
 
@@ -17,7 +19,7 @@ class TestProgramFiles : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_fixture = std::make_unique<LumvarFixture>();
+        m_fixture = std::make_unique<FilesFixture>();
         m_data = m_fixture->path(QStringLiteral("data"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_data));
     }
@@ -31,16 +33,16 @@ private Q_SLOTS:
 
     void writableFolderKeepsFilesBesideTheExecutable()
     {
-        const QString name = Lumvar->F->ProgramFileName(QStringLiteral("Список папок.ini"));
+        const QString name = F.ProgramFileName(QStringLiteral("Список папок.ini"));
         QCOMPARE(name, m_fixture->path(QStringLiteral("Список папок.ini")));
-        QVERIFY(Lumvar->SL->SaveToFile(QStringList{QStringLiteral("a")}, name));
+        QVERIFY(SL.SaveToFile(QStringList{QStringLiteral("a")}, name));
         QVERIFY(QFileInfo::exists(name));
         QVERIFY(!QFileInfo::exists(m_data));
     }
 
     void absoluteNameStaysAsGiven()
     {
-        QCOMPARE(Lumvar->F->ProgramFileName(QStringLiteral("/elsewhere/x.ini")), QStringLiteral("/elsewhere/x.ini"));
+        QCOMPARE(F.ProgramFileName(QStringLiteral("/elsewhere/x.ini")), QStringLiteral("/elsewhere/x.ini"));
     }
 
     void readOnlyFolderMovesFilesToTheDataFolder()
@@ -48,18 +50,18 @@ private Q_SLOTS:
         if (::geteuid() == 0)
             QSKIP("root writes into every folder: run as an ordinary user to check a read-only one");
         const QString ro = makeReadOnlyExecutableFolder();
-        const QString name = Lumvar->F->ProgramFileName(QStringLiteral("Список папок.ini"));
+        const QString name = F.ProgramFileName(QStringLiteral("Список папок.ini"));
         const QString folder = m_data + QStringLiteral("/tst_programfiles/");
         QCOMPARE(name, folder + QStringLiteral("Список папок.ini"));
         QVERIFY2(!QFileInfo::exists(folder), "the data folder must wait for the first save");
 
-        QVERIFY(Lumvar->SL->SaveToFile(QStringList{QStringLiteral("*.txt"), QStringLiteral("слово")}, name));
+        QVERIFY(SL.SaveToFile(QStringList{QStringLiteral("*.txt"), QStringLiteral("слово")}, name));
         QCOMPARE(readBytes(name), QByteArray("*.txt\r\n\xf1\xeb\xee\xe2\xee\r\n"));
         QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         QVERIFY(!QFileInfo::exists(ro + QStringLiteral("Список папок.ini")));
 
         TStringList back;
-        QVERIFY(Lumvar->SL->LoadFromFile(back, Lumvar->F->ProgramFileName(QStringLiteral("Список папок.ini"))));
+        QVERIFY(SL.LoadFromFile(back, F.ProgramFileName(QStringLiteral("Список папок.ini"))));
         QCOMPARE(back, (QStringList{QStringLiteral("*.txt"), QStringLiteral("слово")}));
     }
 
@@ -69,7 +71,7 @@ private Q_SLOTS:
             QSKIP("root writes into every folder: run as an ordinary user to check a read-only one");
         makeReadOnlyExecutableFolder();
         qputenv("XDG_DATA_HOME", "relative/data");
-        const QString name = Lumvar->F->ProgramFileName(QStringLiteral("x.ini"));
+        const QString name = F.ProgramFileName(QStringLiteral("x.ini"));
         QCOMPARE(name, QDir::homePath() + QStringLiteral("/.local/share/tst_programfiles/x.ini"));
     }
 
@@ -83,9 +85,11 @@ private:
         return ro;
     }
 
-    std::unique_ptr<LumvarFixture> m_fixture;
+    NFile F;
+    NStringList SL;
+    std::unique_ptr<FilesFixture> m_fixture;
     QString m_data;
 };
 
-QTEST_MAIN(TestProgramFiles)
+QTEST_GUILESS_MAIN(TestProgramFiles)
 #include "tst_programfiles.moc"

@@ -1,8 +1,9 @@
-#include "testsupport.h"
+#include "filesfixture.h"
+#include "lumvar/files/programregistry.h"
 
 #include "platform/os/registry.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -35,8 +36,8 @@ int writeMany(const QString &prefix, int count)
 QString raceValue(const QString &name, int i)
 {
     if (i % 2)
-        return Lumvar->RegistryReadS(QStringLiteral("Race"), name, QStringLiteral("<missing>"));
-    return QString::number(Lumvar->RegistryReadI(QStringLiteral("Race"), name, -1));
+        return lumvar::registryReadS(QStringLiteral("Race"), name, QStringLiteral("<missing>"));
+    return QString::number(lumvar::registryReadI(QStringLiteral("Race"), name, -1));
 }
 
 } // namespace
@@ -73,11 +74,13 @@ private Q_SLOTS:
     void storeThatIsNoTextIsKeptAside_data();
     void storeThatIsNoTextIsKeptAside();
     void plantedLockLinkIsNotFollowed();
+    void storeFolderLinkInStickyFolder_data();
+    void storeFolderLinkInStickyFolder();
     void unreadableStoreIsNotReplaced();
     void writeThroughSymbolicLink();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    std::unique_ptr<FilesFixture> fx;
     QTemporaryDir config;
     QString store() const { return config.path() + QStringLiteral("/lumvar/registry.ini"); }
     QString storeText() const { return QString::fromUtf8(readBytes(store())); }
@@ -87,7 +90,7 @@ void tst_Registry::initTestCase()
 {
     QVERIFY(config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    fx = std::make_unique<LumvarFixture>();
+    fx = std::make_unique<FilesFixture>();
 }
 
 void tst_Registry::init()
@@ -124,32 +127,32 @@ void tst_Registry::storeLocation()
 
 void tst_Registry::typesAreKept()
 {
-    Lumvar->RegistryWrite("Types", "Number", 5);
-    Lumvar->RegistryWrite("Types", "Text", QStringLiteral("5"));
-    QCOMPARE(Lumvar->RegistryReadI("Types", "Number", -1), 5);
-    QCOMPARE(Lumvar->RegistryReadS("Types", "Number", "default"), QStringLiteral("default"));
-    QCOMPARE(Lumvar->RegistryReadS("Types", "Text", "default"), QStringLiteral("5"));
-    QCOMPARE(Lumvar->RegistryReadI("Types", "Text", -1), -1);
+    lumvar::registryWrite("Types", "Number", 5);
+    lumvar::registryWrite("Types", "Text", QStringLiteral("5"));
+    QCOMPARE(lumvar::registryReadI("Types", "Number", -1), 5);
+    QCOMPARE(lumvar::registryReadS("Types", "Number", "default"), QStringLiteral("default"));
+    QCOMPARE(lumvar::registryReadS("Types", "Text", "default"), QStringLiteral("5"));
+    QCOMPARE(lumvar::registryReadI("Types", "Text", -1), -1);
 
     // A later write replaces the value and its type.
-    Lumvar->RegistryWrite("Types", "Number", QStringLiteral("now text"));
-    Lumvar->RegistryWrite("Types", "Text", 7);
-    QCOMPARE(Lumvar->RegistryReadI("Types", "Number", -1), -1);
-    QCOMPARE(Lumvar->RegistryReadS("Types", "Number", "default"), QStringLiteral("now text"));
-    QCOMPARE(Lumvar->RegistryReadI("Types", "Text", -1), 7);
-    QCOMPARE(Lumvar->RegistryReadS("Types", "Text", "default"), QStringLiteral("default"));
+    lumvar::registryWrite("Types", "Number", QStringLiteral("now text"));
+    lumvar::registryWrite("Types", "Text", 7);
+    QCOMPARE(lumvar::registryReadI("Types", "Number", -1), -1);
+    QCOMPARE(lumvar::registryReadS("Types", "Number", "default"), QStringLiteral("now text"));
+    QCOMPARE(lumvar::registryReadI("Types", "Text", -1), 7);
+    QCOMPARE(lumvar::registryReadS("Types", "Text", "default"), QStringLiteral("default"));
 
     // An empty string is a value, not an absent one.
-    Lumvar->RegistryWrite("Types", "Empty", QString());
-    QCOMPARE(Lumvar->RegistryReadS("Types", "Empty", "default"), QString());
-    QCOMPARE(Lumvar->RegistryReadS("Types", "Missing", "default"), QStringLiteral("default"));
+    lumvar::registryWrite("Types", "Empty", QString());
+    QCOMPARE(lumvar::registryReadS("Types", "Empty", "default"), QString());
+    QCOMPARE(lumvar::registryReadS("Types", "Missing", "default"), QStringLiteral("default"));
 }
 
 void tst_Registry::extremeIntegers()
 {
     for (const int v : {0, -1, 1, 255, 256, INT_MAX, INT_MIN}) {
-        Lumvar->RegistryWrite("Ints", "v", v);
-        QCOMPARE(Lumvar->RegistryReadI("Ints", "v", 42), v);
+        lumvar::registryWrite("Ints", "v", v);
+        QCOMPARE(lumvar::registryReadI("Ints", "v", 42), v);
     }
 }
 
@@ -171,10 +174,10 @@ void tst_Registry::textsRoundTrip()
 {
     QFETCH(QString, text);
     // The same texts as value names, and as values under an awkward name.
-    Lumvar->RegistryWrite("Texts", text, text);
-    Lumvar->RegistryWrite("Texts", "=\"[x]\\", text);
-    QCOMPARE(Lumvar->RegistryReadS("Texts", text, "default"), text);
-    QCOMPARE(Lumvar->RegistryReadS("Texts", "=\"[x]\\", "default"), text);
+    lumvar::registryWrite("Texts", text, text);
+    lumvar::registryWrite("Texts", "=\"[x]\\", text);
+    QCOMPARE(lumvar::registryReadS("Texts", text, "default"), text);
+    QCOMPARE(lumvar::registryReadS("Texts", "=\"[x]\\", "default"), text);
     // Everything written stays readable UTF-8 with one entry per line.
     QVERIFY(QFileInfo(store()).isFile());
     QCOMPARE(QString::fromUtf8(readBytes(store())).toUtf8(), readBytes(store()));
@@ -182,18 +185,18 @@ void tst_Registry::textsRoundTrip()
 
 void tst_Registry::namesIgnoreLetterCase()
 {
-    Lumvar->RegistryWrite("Prog\\NotePad", "Width", 600);
-    QCOMPARE(Lumvar->RegistryReadI("PROG\\notepad", "WIDTH", -1), 600);
-    QCOMPARE(Lumvar->RegistryReadI("Prog\\NotePad", "wiDth", -1), 600);
-    Lumvar->RegistryWrite("prog\\NOTEPAD", "width", 640);
-    QCOMPARE(Lumvar->RegistryReadI("Prog\\NotePad", "Width", -1), 640);
-    QCOMPARE(Lumvar->RegistryReadI("Яблоко", "X", -1), -1);
-    Lumvar->RegistryWrite("Яблоко", "Имя", 1);
-    QCOMPARE(Lumvar->RegistryReadI("яблоко", "ИМЯ", -1), 1);
+    lumvar::registryWrite("Prog\\NotePad", "Width", 600);
+    QCOMPARE(lumvar::registryReadI("PROG\\notepad", "WIDTH", -1), 600);
+    QCOMPARE(lumvar::registryReadI("Prog\\NotePad", "wiDth", -1), 600);
+    lumvar::registryWrite("prog\\NOTEPAD", "width", 640);
+    QCOMPARE(lumvar::registryReadI("Prog\\NotePad", "Width", -1), 640);
+    QCOMPARE(lumvar::registryReadI("Яблоко", "X", -1), -1);
+    lumvar::registryWrite("Яблоко", "Имя", 1);
+    QCOMPARE(lumvar::registryReadI("яблоко", "ИМЯ", -1), 1);
 
     // One key and one value, spelled as first written; a new sub-key follows
     // the spelling its parents already have.
-    Lumvar->RegistryWrite("PROG", "Top", 1);
+    lumvar::registryWrite("PROG", "Top", 1);
     const QString text = storeText();
     QCOMPARE(text.count(QStringLiteral("[Software\\Prog\\NotePad]")), 1);
     QCOMPARE(text.count(QStringLiteral("\"Width\"=dword:00000280")), 1);
@@ -203,39 +206,39 @@ void tst_Registry::namesIgnoreLetterCase()
 
 void tst_Registry::keysAreHierarchical()
 {
-    Lumvar->RegistryWrite("Calendar\\2024", "Rest", QStringLiteral("1.1, 7.1"));
-    Lumvar->RegistryWrite("Calendar", "Rest", QStringLiteral("parent"));
-    Lumvar->RegistryWrite("Calendar\\2025", "Rest", QStringLiteral("2025"));
-    QCOMPARE(Lumvar->RegistryReadS("Calendar\\2024", "Rest", ""), QStringLiteral("1.1, 7.1"));
-    QCOMPARE(Lumvar->RegistryReadS("Calendar", "Rest", ""), QStringLiteral("parent"));
-    QCOMPARE(Lumvar->RegistryReadS("Calendar\\2025", "Rest", ""), QStringLiteral("2025"));
-    QCOMPARE(Lumvar->RegistryReadS("Calendar\\2026", "Rest", "none"), QStringLiteral("none"));
+    lumvar::registryWrite("Calendar\\2024", "Rest", QStringLiteral("1.1, 7.1"));
+    lumvar::registryWrite("Calendar", "Rest", QStringLiteral("parent"));
+    lumvar::registryWrite("Calendar\\2025", "Rest", QStringLiteral("2025"));
+    QCOMPARE(lumvar::registryReadS("Calendar\\2024", "Rest", ""), QStringLiteral("1.1, 7.1"));
+    QCOMPARE(lumvar::registryReadS("Calendar", "Rest", ""), QStringLiteral("parent"));
+    QCOMPARE(lumvar::registryReadS("Calendar\\2025", "Rest", ""), QStringLiteral("2025"));
+    QCOMPARE(lumvar::registryReadS("Calendar\\2026", "Rest", "none"), QStringLiteral("none"));
     // A trailing delimiter names the same key.
-    QCOMPARE(Lumvar->RegistryReadS("Calendar\\2024\\", "Rest", ""), QStringLiteral("1.1, 7.1"));
+    QCOMPARE(lumvar::registryReadS("Calendar\\2024\\", "Rest", ""), QStringLiteral("1.1, 7.1"));
     QVERIFY(storeText().contains(QStringLiteral("[Software\\Calendar\\2024]")));
 }
 
 void tst_Registry::unusableKeys()
 {
-    Lumvar->RegistryWrite("A\\\\B", "v", 1);
-    Lumvar->RegistryWrite("A\nB", "v", 1);
-    Lumvar->RegistryWrite("\\A", "v", 1);
+    lumvar::registryWrite("A\\\\B", "v", 1);
+    lumvar::registryWrite("A\nB", "v", 1);
+    lumvar::registryWrite("\\A", "v", 1);
     QVERIFY(!QFileInfo::exists(store()));
-    QCOMPARE(Lumvar->RegistryReadI("A\\\\B", "v", -1), -1);
+    QCOMPARE(lumvar::registryReadI("A\\\\B", "v", -1), -1);
 }
 
 void tst_Registry::readsCreateNothing()
 {
-    QCOMPARE(Lumvar->RegistryReadI("Nothing\\Here", "v", 3), 3);
-    QCOMPARE(Lumvar->RegistryReadS("Nothing", "v", "d"), QStringLiteral("d"));
-    QCOMPARE(Lumvar->RegistryProgReadI("v", 4), 4);
-    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0));
+    QCOMPARE(lumvar::registryReadI("Nothing\\Here", "v", 3), 3);
+    QCOMPARE(lumvar::registryReadS("Nothing", "v", "d"), QStringLiteral("d"));
+    QCOMPARE(lumvar::registryReadI(lumvar::programKey(), "v", 4), 4);
+    QCOMPARE(lumvar::form01ButtonValue(), quint8(0));
     QVERIFY(!QFileInfo::exists(config.path() + QStringLiteral("/lumvar")));
 
-    Lumvar->RegistryWrite("Some", "v", 1);
+    lumvar::registryWrite("Some", "v", 1);
     const QByteArray before = readBytes(store());
-    QCOMPARE(Lumvar->RegistryReadI("Other", "v", 9), 9);
-    QCOMPARE(Lumvar->RegistryReadI("Some\\Deeper", "v", 9), 9);
+    QCOMPARE(lumvar::registryReadI("Other", "v", 9), 9);
+    QCOMPARE(lumvar::registryReadI("Some\\Deeper", "v", 9), 9);
     QCOMPARE(readBytes(store()), before);
     QVERIFY(!storeText().contains(QStringLiteral("Other")));
     QVERIFY(!storeText().contains(QStringLiteral("Deeper")));
@@ -244,34 +247,34 @@ void tst_Registry::readsCreateNothing()
 void tst_Registry::programKey()
 {
     // The test binary's own name is the program key.
-    Lumvar->RegistryProgWrite("Count", 3);
-    Lumvar->RegistryProgWrite("Name", QStringLiteral("значение"));
-    QCOMPARE(Lumvar->RegistryReadI("tst_registry", "Count", -1), 3);
-    QCOMPARE(Lumvar->RegistryReadS("tst_registry", "Name", ""), QStringLiteral("значение"));
-    QCOMPARE(Lumvar->RegistryProgReadI("Count", -1), 3);
-    QCOMPARE(Lumvar->RegistryProgReadS("Name", ""), QStringLiteral("значение"));
-    QCOMPARE(Lumvar->RegistryProgReadS("Count", "d"), QStringLiteral("d"));
-    QCOMPARE(Lumvar->RegistryProgReadI("Name", -1), -1);
+    lumvar::registryWrite(lumvar::programKey(), "Count", 3);
+    lumvar::registryWrite(lumvar::programKey(), "Name", QStringLiteral("значение"));
+    QCOMPARE(lumvar::registryReadI("tst_registry", "Count", -1), 3);
+    QCOMPARE(lumvar::registryReadS("tst_registry", "Name", ""), QStringLiteral("значение"));
+    QCOMPARE(lumvar::registryReadI(lumvar::programKey(), "Count", -1), 3);
+    QCOMPARE(lumvar::registryReadS(lumvar::programKey(), "Name", ""), QStringLiteral("значение"));
+    QCOMPARE(lumvar::registryReadS(lumvar::programKey(), "Count", "d"), QStringLiteral("d"));
+    QCOMPARE(lumvar::registryReadI(lumvar::programKey(), "Name", -1), -1);
     QVERIFY(storeText().contains(QStringLiteral("[Software\\tst_registry]")));
 }
 
 void tst_Registry::form01Button()
 {
-    Lumvar->Form01Button(2);
-    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(2));
+    lumvar::setForm01Button(2);
+    QCOMPARE(lumvar::form01ButtonValue(), quint8(2));
     QVERIFY(storeText().contains(QStringLiteral("[Software\\tst_registry]\n\"Form01ButtonValue\"=dword:00000002")));
-    Lumvar->Form01Button(255);
-    QCOMPARE(Lumvar->RegistryProgReadI("Form01ButtonValue", -1), 255);
-    Lumvar->Form01Button(0);
-    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0));
+    lumvar::setForm01Button(255);
+    QCOMPARE(lumvar::registryReadI(lumvar::programKey(), "Form01ButtonValue", -1), 255);
+    lumvar::setForm01Button(0);
+    QCOMPARE(lumvar::form01ButtonValue(), quint8(0));
 
     // Values written by other means: the low byte, and nothing from a string.
-    Lumvar->RegistryProgWrite("Form01ButtonValue", 0x1234);
-    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0x34));
-    Lumvar->RegistryProgWrite("Form01ButtonValue", -1);
-    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0xFF));
-    Lumvar->RegistryProgWrite("Form01ButtonValue", QStringLiteral("3"));
-    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(0));
+    lumvar::registryWrite(lumvar::programKey(), "Form01ButtonValue", 0x1234);
+    QCOMPARE(lumvar::form01ButtonValue(), quint8(0x34));
+    lumvar::registryWrite(lumvar::programKey(), "Form01ButtonValue", -1);
+    QCOMPARE(lumvar::form01ButtonValue(), quint8(0xFF));
+    lumvar::registryWrite(lumvar::programKey(), "Form01ButtonValue", QStringLiteral("3"));
+    QCOMPARE(lumvar::form01ButtonValue(), quint8(0));
 }
 
 void tst_Registry::form01ButtonWritesOnlyChanges_data()
@@ -297,11 +300,11 @@ void tst_Registry::form01ButtonWritesOnlyChanges()
     QFETCH(int, value);
     QFETCH(bool, written);
 
-    Lumvar->RegistryProgWrite("Other", 1);
+    lumvar::registryWrite(lumvar::programKey(), "Other", 1);
     if (before.typeId() == QMetaType::Int)
-        Lumvar->RegistryProgWrite("Form01ButtonValue", before.toInt());
+        lumvar::registryWrite(lumvar::programKey(), "Form01ButtonValue", before.toInt());
     else if (before.isValid())
-        Lumvar->RegistryProgWrite("Form01ButtonValue", before.toString());
+        lumvar::registryWrite(lumvar::programKey(), "Form01ButtonValue", before.toString());
     // Every write replaces the store by a new file.
     auto inode = [this] {
         struct stat st;
@@ -311,18 +314,18 @@ void tst_Registry::form01ButtonWritesOnlyChanges()
     const QByteArray bytes = readBytes(store());
     QVERIFY(was != 0);
 
-    Lumvar->Form01Button(quint8(value));
-    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(value));
+    lumvar::setForm01Button(quint8(value));
+    QCOMPARE(lumvar::form01ButtonValue(), quint8(value));
     QCOMPARE(inode() != was, written);
     if (written)
-        QCOMPARE(Lumvar->RegistryProgReadI("Form01ButtonValue", -1), value);
+        QCOMPARE(lumvar::registryReadI(lumvar::programKey(), "Form01ButtonValue", -1), value);
     else
         QCOMPARE(readBytes(store()), bytes);
 }
 
 void tst_Registry::renamedProgramStartsFresh()
 {
-    Lumvar->Form01Button(7);
+    lumvar::setForm01Button(7);
     const QString copy = fx->path(QStringLiteral("renamed-copy.bin"));
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
     QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -336,9 +339,9 @@ void tst_Registry::renamedProgramStartsFresh()
     };
     QCOMPARE(run(QStringLiteral("--form01-read")), QStringLiteral("0"));
     QCOMPARE(run(QStringLiteral("--form01-set9")), QStringLiteral("9"));
-    QCOMPARE(Lumvar->Form01ButtonValue(), quint8(7));
+    QCOMPARE(lumvar::form01ButtonValue(), quint8(7));
     // The extension is not part of the key.
-    QCOMPARE(Lumvar->RegistryReadI("renamed-copy", "Form01ButtonValue", -1), 9);
+    QCOMPARE(lumvar::registryReadI("renamed-copy", "Form01ButtonValue", -1), 9);
     QFile::remove(copy);
 }
 
@@ -355,9 +358,9 @@ void tst_Registry::concurrentWritersLoseNothing()
     for (int i = 0; i < Count; ++i) {
         const QString name = QStringLiteral("C%1").arg(i);
         if (i % 2)
-            Lumvar->RegistryWrite("Race", name, name);
+            lumvar::registryWrite("Race", name, name);
         else
-            Lumvar->RegistryWrite("Race", name, i);
+            lumvar::registryWrite("Race", name, i);
     }
     QVERIFY(a.waitForFinished(240000));
     QVERIFY(b.waitForFinished(240000));
@@ -391,13 +394,13 @@ void tst_Registry::handEditedStoreReads()
                           "  [software\\HAND]\r\n"
                           "\"m\"=dword:00000001  \r\n");
     QVERIFY(writeBytes(store(), hand));
-    QCOMPARE(Lumvar->RegistryReadI("Hand", "n", -1), 255);
-    QCOMPARE(Lumvar->RegistryReadS("Hand", "s", ""), QStringLiteral("да"));
-    QCOMPARE(Lumvar->RegistryReadI("Hand", "m", -1), 1);
-    Lumvar->RegistryWrite("Hand", "n", 1);
-    QCOMPARE(Lumvar->RegistryReadI("Hand", "n", -1), 1);
-    QCOMPARE(Lumvar->RegistryReadS("Hand", "s", ""), QStringLiteral("да"));
-    QCOMPARE(Lumvar->RegistryReadI("Hand", "m", -1), 1);
+    QCOMPARE(lumvar::registryReadI("Hand", "n", -1), 255);
+    QCOMPARE(lumvar::registryReadS("Hand", "s", ""), QStringLiteral("да"));
+    QCOMPARE(lumvar::registryReadI("Hand", "m", -1), 1);
+    lumvar::registryWrite("Hand", "n", 1);
+    QCOMPARE(lumvar::registryReadI("Hand", "n", -1), 1);
+    QCOMPARE(lumvar::registryReadS("Hand", "s", ""), QStringLiteral("да"));
+    QCOMPARE(lumvar::registryReadI("Hand", "m", -1), 1);
     QVERIFY(!QFileInfo::exists(store() + QStringLiteral(".corrupt")));
     // Only the changed line differs; comments, blanks and line ends stay.
     QCOMPARE(readBytes(store()), QByteArray(hand).replace("\"n\"=dword:ff\t", "\"n\"=dword:00000001"));
@@ -450,6 +453,12 @@ void tst_Registry::strayLinesAreKept_data()
     QTest::newRow("empty key") << head << "[]\n" + lost;
     QTest::newRow("key with a stray byte") << head << "[Software\\Keep\xFF]\n" + lost;
     QTest::newRow("no final line break") << head << QByteArray("\"x\"=dword:00000001");
+    // A store cut short by a crash or a full disk.
+    QTest::newRow("text cut off at the end") << head << QByteArray("\"s\"=\"ab");
+    QTest::newRow("key cut off at the end") << head << QByteArray("[Software\\Ke");
+    // Lines far longer than any sane setting, as garbage and as a value.
+    QTest::newRow("huge stray line") << head << QByteArray(8 << 20, 'x') + '\n';
+    QTest::newRow("huge text value") << head << "\"big\"=\"" + QByteArray(8 << 20, 'y') + "\"\n";
 }
 
 void tst_Registry::strayLinesAreKept()
@@ -461,13 +470,13 @@ void tst_Registry::strayLinesAreKept()
     QVERIFY(writeBytes(store(), bytes));
 
     // The sound lines are believed; the one that cannot be read is ignored.
-    QCOMPARE(Lumvar->RegistryReadI("Keep", "v", -1), 5);
+    QCOMPARE(lumvar::registryReadI("Keep", "v", -1), 5);
     QCOMPARE(readBytes(store()), bytes);
 
     // A write changes nothing else and keeps that line as it was.
-    Lumvar->RegistryWrite("Keep", "w", 6);
-    QCOMPARE(Lumvar->RegistryReadI("Keep", "w", -1), 6);
-    QCOMPARE(Lumvar->RegistryReadI("Keep", "v", -1), 5);
+    lumvar::registryWrite("Keep", "w", 6);
+    QCOMPARE(lumvar::registryReadI("Keep", "w", -1), 6);
+    QCOMPARE(lumvar::registryReadI("Keep", "v", -1), 5);
     const QByteArray now = readBytes(store());
     for (const QByteArray &line : bytes.split('\n'))
         QVERIFY2(now.contains(line), line.constData());
@@ -515,22 +524,22 @@ void tst_Registry::storeThatIsNoTextIsKeptAside()
     QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/lumvar")));
     QVERIFY(writeBytes(store(), bytes));
 
-    QCOMPARE(Lumvar->RegistryReadI("Keep", "v", -1), -1);
+    QCOMPARE(lumvar::registryReadI("Keep", "v", -1), -1);
     QCOMPARE(readBytes(store()), bytes);
 
     // A write keeps the damaged file aside and starts afresh.
-    Lumvar->RegistryWrite("Keep", "w", 6);
+    lumvar::registryWrite("Keep", "w", 6);
     QCOMPARE(readBytes(store() + QStringLiteral(".corrupt")), bytes);
-    QCOMPARE(Lumvar->RegistryReadI("Keep", "w", -1), 6);
-    QCOMPARE(Lumvar->RegistryReadI("Keep", "v", -1), -1);
+    QCOMPARE(lumvar::registryReadI("Keep", "w", -1), 6);
+    QCOMPARE(lumvar::registryReadI("Keep", "v", -1), -1);
 
     // A second damage does not overwrite the first one kept aside.
     const QByteArray again("damaged\0again", 13);
     QVERIFY(writeBytes(store(), again));
-    Lumvar->RegistryWrite("Keep", "x", 7);
+    lumvar::registryWrite("Keep", "x", 7);
     QCOMPARE(readBytes(store() + QStringLiteral(".corrupt")), bytes);
     QCOMPARE(readBytes(store() + QStringLiteral(".corrupt-2")), again);
-    QCOMPARE(Lumvar->RegistryReadI("Keep", "x", -1), 7);
+    QCOMPARE(lumvar::registryReadI("Keep", "x", -1), 7);
 }
 
 void tst_Registry::unreadableStoreIsNotReplaced()
@@ -538,10 +547,10 @@ void tst_Registry::unreadableStoreIsNotReplaced()
     // Something that cannot be read as a file (as root, permissions would
     // not stop us): it must survive every write untouched.
     QVERIFY(QDir().mkpath(store() + QStringLiteral("/inside")));
-    QCOMPARE(Lumvar->RegistryReadI("K", "v", -1), -1);
-    Lumvar->RegistryWrite("K", "v", 1);
-    Lumvar->Form01Button(3);
-    QCOMPARE(Lumvar->RegistryReadI("K", "v", -1), -1);
+    QCOMPARE(lumvar::registryReadI("K", "v", -1), -1);
+    lumvar::registryWrite("K", "v", 1);
+    lumvar::setForm01Button(3);
+    QCOMPARE(lumvar::registryReadI("K", "v", -1), -1);
     QVERIFY(QFileInfo(store() + QStringLiteral("/inside")).isDir());
     QVERIFY(!QFileInfo::exists(store() + QStringLiteral(".corrupt")));
 }
@@ -552,10 +561,10 @@ void tst_Registry::writeThroughSymbolicLink()
     QFile::remove(real);
     QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/lumvar")));
     QVERIFY(QFile::link(real, store()));
-    Lumvar->RegistryWrite("Linked", "v", 1);
+    lumvar::registryWrite("Linked", "v", 1);
     QVERIFY(QFileInfo(store()).isSymLink());
     QVERIFY(readBytes(real).contains("[Software\\Linked]"));
-    QCOMPARE(Lumvar->RegistryReadI("Linked", "v", -1), 1);
+    QCOMPARE(lumvar::registryReadI("Linked", "v", -1), 1);
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
@@ -574,19 +583,54 @@ void tst_Registry::plantedLockLinkIsNotFollowed()
     QVERIFY(!QFileInfo::exists(store()));
 }
 
+void tst_Registry::storeFolderLinkInStickyFolder_data()
+{
+    QTest::addColumn<bool>("linkIsOurs");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another user's link") << false << false;
+    QTest::newRow("our own link") << true << true;
+}
+
+// A configuration folder in a shared sticky folder, where a link stands in
+// place of our "lumvar" folder: one another user planted leads nothing of the
+// store, the lock included, to be created where it points.
+void tst_Registry::storeFolderLinkInStickyFolder()
+{
+    QFETCH(bool, linkIsOurs);
+    QFETCH(bool, followed);
+    if (!linkIsOurs && ::geteuid() != 0)
+        QSKIP("only root can give a link to another user");
+    constexpr uid_t Nobody = 65534;
+    QTemporaryDir base;
+    const QString shared = base.path() + QStringLiteral("/shared");
+    const QString target = base.path() + QStringLiteral("/target");
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(QDir().mkpath(target));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QByteArray link = QFile::encodeName(shared + QStringLiteral("/lumvar"));
+    QVERIFY(QFile::link(target, QFile::decodeName(link)));
+    if (!linkIsOurs)
+        QCOMPARE(::lchown(link.constData(), Nobody, Nobody), 0);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(shared));
+    const bool written = platform::registry::writeInteger(QStringLiteral("Software\\Linked"), QStringLiteral("v"), 1);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QCOMPARE(written, followed);
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             followed ? QStringList({"registry.ini", "registry.lock"}) : QStringList());
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--write-many") == 0)
         return writeMany(QString::fromLatin1(argv[2]), std::atoi(argv[3]));
     if (argc == 2 && (std::strcmp(argv[1], "--form01-read") == 0 || std::strcmp(argv[1], "--form01-set9") == 0)) {
-        QApplication app(argc, argv);
-        LumvarModule module;
+        QCoreApplication app(argc, argv);
         if (std::strcmp(argv[1], "--form01-set9") == 0)
-            Lumvar->Form01Button(9);
-        std::printf("%d\n", int(Lumvar->Form01ButtonValue()));
+            lumvar::setForm01Button(9);
+        std::printf("%d\n", int(lumvar::form01ButtonValue()));
         return 0;
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     tst_Registry t;
     return QTest::qExec(&t, argc, argv);
 }

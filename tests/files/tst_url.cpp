@@ -1,5 +1,6 @@
+#include "filesfixture.h"
 #include "loopbackhttp.h"
-#include "testsupport.h"
+#include "lumvar/files/nfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,13 +23,14 @@ private Q_SLOTS:
     void errorPageOnlyForFirstTransport();
 
 private:
-    std::unique_ptr<LumvarFixture> fx;
+    NFile F;
+    std::unique_ptr<FilesFixture> fx;
 };
 
 void tst_Url::initTestCase()
 {
     bypassProxies();
-    fx = std::make_unique<LumvarFixture>();
+    fx = std::make_unique<FilesFixture>();
 }
 
 void tst_Url::cleanupTestCase()
@@ -75,7 +77,7 @@ void tst_Url::urlFormat()
 {
     QFETCH(QString, url);
     QFETCH(QString, expected);
-    QCOMPARE(Lumvar->F->URLFormat(url), expected);
+    QCOMPARE(F.URLFormat(url), expected);
 }
 
 // Every letter of the Russian alphabet comes back from its UTF-8 encoding.
@@ -83,7 +85,7 @@ void tst_Url::decodesEveryCyrillicLetter()
 {
     const QString letters = QString::fromUtf8("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя");
     const QString encoded = QString::fromLatin1(letters.toUtf8().toPercentEncoding());
-    QCOMPARE(Lumvar->F->URLFormat(encoded), letters);
+    QCOMPARE(F.URLFormat(encoded), letters);
 }
 
 void tst_Url::urlToFileName_data()
@@ -190,7 +192,7 @@ void tst_Url::urlToFileName()
     QFETCH(QString, f);
     QString name = QStringLiteral("stale");
     QString address = url;
-    const QString result = Lumvar->F->URLtoFileName(site, address, name, f0);
+    const QString result = F.URLtoFileName(site, address, name, f0);
     QCOMPARE(address, completed);
     QCOMPARE(name, f);
     QCOMPARE(result, url.isEmpty() ? QString() : fx->path(f));
@@ -202,8 +204,8 @@ void tst_Url::urlToFileName()
 
 void tst_Url::shortFormHasNoSite()
 {
-    QCOMPARE(Lumvar->F->URLtoFileName("http://a.org/b?c", ".htm"), fx->path("a.org/b_c.htm"));
-    QCOMPARE(Lumvar->F->URLtoFileName("b/c", ""), fx->path("b/c"));
+    QCOMPARE(F.URLtoFileName("http://a.org/b?c", ".htm"), fx->path("a.org/b_c.htm"));
+    QCOMPARE(F.URLtoFileName("b/c", ""), fx->path("b/c"));
 }
 
 // The target's folder chain appears with a download worth saving.
@@ -213,14 +215,14 @@ void tst_Url::downloadsCreateFolders()
     server.route("/page", LoopbackHttp::response(200, "text"));
     const QString first = fx->path("a/b/c/page1.html");
     const QString second = fx->path("d/e/page2.html");
-    QVERIFY(Lumvar->F->URLDownLoad1(server.url("/page"), first));
-    QVERIFY(Lumvar->F->URLDownLoad2(server.url("/page"), second));
+    QVERIFY(F.URLDownLoad1(server.url("/page"), first));
+    QVERIFY(F.URLDownLoad2(server.url("/page"), second));
     QCOMPARE(readBytes(first), QByteArray("text"));
     QCOMPARE(readBytes(second), QByteArray("text"));
     // A folder where the chain needs one: no file.
     QVERIFY(writeBytes(fx->path("plain"), "x"));
-    QVERIFY(!Lumvar->F->URLDownLoad1(server.url("/page"), fx->path("plain/page.html")));
-    QVERIFY(!Lumvar->F->URLDownLoad2(server.url("/page"), fx->path("plain/page.html")));
+    QVERIFY(!F.URLDownLoad1(server.url("/page"), fx->path("plain/page.html")));
+    QVERIFY(!F.URLDownLoad2(server.url("/page"), fx->path("plain/page.html")));
 }
 
 void tst_Url::errorPageOnlyForFirstTransport()
@@ -228,11 +230,11 @@ void tst_Url::errorPageOnlyForFirstTransport()
     LoopbackHttp server;
     server.route("/gone", LoopbackHttp::response(404, "<h1>Not here</h1>"));
     const QString first = fx->path("err1/gone.html");
-    QVERIFY(Lumvar->F->URLDownLoad1(server.url("/gone"), first));
+    QVERIFY(F.URLDownLoad1(server.url("/gone"), first));
     QCOMPARE(readBytes(first), QByteArray("<h1>Not here</h1>"));
-    QVERIFY(!Lumvar->F->URLDownLoad2(server.url("/gone"), fx->path("err2/gone.html")));
+    QVERIFY(!F.URLDownLoad2(server.url("/gone"), fx->path("err2/gone.html")));
     QVERIFY(!QFileInfo::exists(fx->path("err2")));
 }
 
-QTEST_MAIN(tst_Url)
+QTEST_GUILESS_MAIN(tst_Url)
 #include "tst_url.moc"
