@@ -11,13 +11,16 @@
 #include <vector>
 
 // A network share whose server is gone, or a FUSE daemon that hangs, leaves
-// a system call on it waiting for ever; made by the window's thread, such a
-// call freezes the window until the process is killed. Calls that a guard
-// covers are made instead by a helper thread that makes nothing but that
-// call, on descriptors and memory of its own, while the caller waits for it
-// serving its window. A call that does not answer within the time limit, or
-// that the caller gives up on (a stop), is left to the kernel, which ends it
-// when it can; the caller sees it fail at once and goes on.
+// a system call on it waiting for ever, often past any signal; made by the
+// window's thread, such a call freezes the window, and one made by any thread
+// of the program keeps the program from ending. Calls that a guard covers are
+// made instead by a helper process that makes nothing but system calls, with
+// descriptors of its own, while the caller waits for it serving its window. A
+// call that does not answer within the time limit, or that the caller gives
+// up on (a stop), is left to the helper and the kernel, which end it when they
+// can; the caller sees it fail at once and goes on, and may end. Files opened
+// under a guard stay open in the helper (closing a file asks its file system
+// too): the descriptor the caller gets stands for the helper's.
 namespace platform {
 
 class CallGuard
@@ -66,17 +69,13 @@ public:
     // caller whose outer Scope puts back what was before.
     static void use(CallGuard *guard, quint64 stuck = 0);
 
-    struct Job;
-    // Runs the job's work on a helper; false when it was given up (errno is
-    // then ETIMEDOUT or ECANCELED), and the helper discards what the work
-    // made once it ends.
-    bool run(const std::shared_ptr<Job> &job);
+    // For the calls below: counts what was given up.
+    void countTimedOut() { ++m_timedOut; }
+    void countCancelled() { ++m_cancelled; }
 
 private:
-    struct Worker;
     quint64 m_timedOut = 0;
     quint64 m_cancelled = 0;
-    std::vector<std::shared_ptr<Worker>> m_idle;
 };
 
 // The system calls a walk and its reads make, through this thread's guard

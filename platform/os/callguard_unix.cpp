@@ -4,19 +4,17 @@
 
 #include <QByteArray>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
-#include <mutex>
-#include <pthread.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
-#include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform {
@@ -27,162 +25,421 @@ thread_local CallGuard *t_guard = nullptr;
 thread_local quint64 t_stuck = 0;
 
 // How often a waiting caller looks up from the call.
-constexpr std::chrono::milliseconds WaitSlice(10);
+constexpr int WaitSliceMs = 10;
 
-// Helpers take no signal: the program's handlers run on its own threads.
-void blockSignals()
+// A file kept open in a helper is known to the caller by a number no
+// descriptor of its own can have: the helper's id and its descriptor.
+constexpr int RemoteBase = 1 << 30;
+constexpr int RemoteIdShift = 20;
+constexpr int MaxHelperId = (1 << (30 - RemoteIdShift)) - 1;
+
+bool isRemote(int fd)
 {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    return fd >= RemoteBase;
 }
 
-} // namespace
-
-struct CallGuard::Job
-{
-    std::function<void()> work;    // on the helper: the call, on what the job owns
-    std::function<void()> discard; // on the helper, after work, once the caller is gone
-    std::mutex lock;
-    std::condition_variable answered;
-    enum class State { Waiting, Done, Abandoned } state = State::Waiting;
-    std::atomic<bool> ended{false};
+enum class Op : int {
+    OpenKept = 1, // a file: stays open in the helper
+    OpenPassed,   // a folder (or a path handle): handed back, as closing one asks nothing
+    Read,
+    ReadAt,
+    Records,
+    StatAt,
+    StatKept,
+    FileSystem,
+    CloseKept, // not answered
 };
 
-namespace {
-
-// File systems with a call that timed out and has not ended yet. Kept for
-// the process: a new search of a dead share does not wait for it again.
-struct StuckCalls
+struct Request
 {
-    std::mutex lock;
-    std::map<quint64, std::shared_ptr<CallGuard::Job>> calls;
+    Op op;
+    int flags;
+    unsigned mode;
+    int kept; // the helper's descriptor for the *Kept operations
+    qint64 size;
+    qint64 offset;
+    // Followed by the name and its zero.
+};
 
-    bool isStuck(quint64 key)
-    {
-        if (key == 0)
-            return false;
-        std::lock_guard<std::mutex> l(lock);
-        const auto it = calls.find(key);
-        if (it == calls.end())
-            return false;
-        if (!it->second->ended.load()) {
-            return true;
+struct Reply
+{
+    qint64 rc;
+    int err;
+    int passed; // a descriptor rides along
+    // Followed by what was read.
+};
+
+constexpr size_t MaxPayload = 128 * 1024;
+constexpr size_t MaxName = 4096;
+constexpr size_t BufferSize = sizeof(Request) + MaxName + 1 + sizeof(Reply) + MaxPayload;
+
+// One descriptor rides along with a message.
+union FdSpace {
+    char buf[CMSG_SPACE(sizeof(int))];
+    struct cmsghdr align;
+};
+
+// The helper's loop: system calls only, on memory it was given before it
+// was made, as befits a copy of a program with many threads.
+[[noreturn]] void serve(int sock, char *buffer)
+{
+    Request *rq = reinterpret_cast<Request *>(buffer);
+    char *name = buffer + sizeof(Request);
+    char *out = buffer + sizeof(Request) + MaxName + 1;
+    Reply *rp = reinterpret_cast<Reply *>(out);
+    char *payload = out + sizeof(Reply);
+    for (;;) {
+        FdSpace in;
+        struct iovec iov = {buffer, sizeof(Request) + MaxName};
+        struct msghdr msg = {};
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = in.buf;
+        msg.msg_controllen = sizeof in.buf;
+        const ssize_t n = ::recvmsg(sock, &msg, MSG_CMSG_CLOEXEC);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < ssize_t(sizeof(Request)))
+            ::_exit(0);
+        buffer[n] = 0;
+        int fd = -1;
+        if (struct cmsghdr *c = CMSG_FIRSTHDR(&msg); c && c->cmsg_type == SCM_RIGHTS)
+            std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+        const int at = fd >= 0 ? fd : AT_FDCWD;
+        const size_t size = std::min<size_t>(size_t(std::max<qint64>(rq->size, 0)), MaxPayload);
+        qint64 rc = -1;
+        size_t got = 0;
+        int pass = -1;
+        errno = 0;
+        switch (rq->op) {
+        case Op::OpenKept:
+            rc = ::openat(at, name, rq->flags, mode_t(rq->mode));
+            break;
+        case Op::OpenPassed:
+            pass = ::openat(at, name, rq->flags, mode_t(rq->mode));
+            rc = pass >= 0 ? 0 : -1;
+            break;
+        case Op::Read:
+            rc = ::read(fd >= 0 ? fd : rq->kept, payload, size);
+            break;
+        case Op::ReadAt:
+            rc = ::pread(fd >= 0 ? fd : rq->kept, payload, size, off_t(rq->offset));
+            break;
+        case Op::Records:
+            rc = ::getdents64(fd, payload, size);
+            break;
+        case Op::StatAt:
+            rc = ::fstatat(at, name, reinterpret_cast<struct stat *>(payload), rq->flags);
+            got = rc == 0 ? sizeof(struct stat) : 0;
+            break;
+        case Op::StatKept:
+            rc = ::fstat(rq->kept, reinterpret_cast<struct stat *>(payload));
+            got = rc == 0 ? sizeof(struct stat) : 0;
+            break;
+        case Op::FileSystem:
+            rc = ::fstatfs(fd, reinterpret_cast<struct statfs *>(payload));
+            got = rc == 0 ? sizeof(struct statfs) : 0;
+            break;
+        case Op::CloseKept:
+            ::close(rq->kept);
+            if (fd >= 0)
+                ::close(fd);
+            continue;
         }
-        calls.erase(it);
+        if (rq->op == Op::Read || rq->op == Op::ReadAt || rq->op == Op::Records)
+            got = rc > 0 ? size_t(rc) : 0;
+        rp->rc = rc;
+        rp->err = errno;
+        rp->passed = pass >= 0;
+        if (fd >= 0)
+            ::close(fd);
+        struct iovec back = {out, sizeof(Reply) + got};
+        struct msghdr reply = {};
+        reply.msg_iov = &back;
+        reply.msg_iovlen = 1;
+        FdSpace space;
+        if (pass >= 0) {
+            reply.msg_control = space.buf;
+            reply.msg_controllen = sizeof space.buf;
+            struct cmsghdr *c = CMSG_FIRSTHDR(&reply);
+            c->cmsg_level = SOL_SOCKET;
+            c->cmsg_type = SCM_RIGHTS;
+            c->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(c), &pass, sizeof pass);
+        }
+        const ssize_t sent = ::sendmsg(sock, &reply, MSG_NOSIGNAL);
+        if (pass >= 0)
+            ::close(pass);
+        if (sent < 0)
+            ::_exit(0);
+    }
+}
+
+struct Helper
+{
+    int id = 0;
+    int sock = -1;
+    bool busy = false;
+    bool lost = false; // gave up on: answers nothing more
+    ~Helper()
+    {
+        // The helper reads the end and leaves; one still stuck leaves later.
+        closeOnce(sock);
+    }
+};
+
+struct Helpers
+{
+    std::map<int, std::shared_ptr<Helper>> byId;
+    std::vector<std::shared_ptr<Helper>> idle;
+    // File systems with a call that timed out and has not ended yet: a new
+    // search of a dead share does not wait for it again.
+    std::map<quint64, std::shared_ptr<Helper>> stuck;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(BufferSize);
+    int nextId = 1;
+};
+
+// Never destroyed: the program may end with a call still waiting.
+Helpers &helpers()
+{
+    static auto *h = new Helpers;
+    return *h;
+}
+
+std::shared_ptr<Helper> spawn()
+{
+    Helpers &all = helpers();
+    int id = 0;
+    for (int tries = 0; tries < MaxHelperId && !id; ++tries) {
+        const int candidate = all.nextId;
+        all.nextId = all.nextId % MaxHelperId + 1;
+        if (!all.byId.count(candidate))
+            id = candidate;
+    }
+    if (!id)
+        return nullptr;
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
+        return nullptr;
+    char *buffer = all.buffer.get();
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+        // Made twice, so that no one waits for the helper: a helper stuck
+        // in the kernel ends whenever it can, long after the program may.
+        if (::fork() != 0)
+            ::_exit(0);
+        sigset_t none;
+        sigfillset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // Nothing of the program's stays open here: not its window's
+        // connection, not the pipes someone may be reading it through.
+        const int keep = sv[1];
+        if (keep > 0)
+            ::syscall(SYS_close_range, 0u, unsigned(keep - 1), 0u);
+        ::syscall(SYS_close_range, unsigned(keep + 1), ~0u, 0u);
+        serve(keep, buffer);
+    }
+    ::close(sv[1]);
+    if (middle < 0) {
+        ::close(sv[0]);
+        return nullptr;
+    }
+    retryInterrupted([&] { return ::waitpid(middle, nullptr, 0); });
+    auto h = std::make_shared<Helper>();
+    h->id = id;
+    h->sock = sv[0];
+    all.byId[id] = h;
+    return h;
+}
+
+std::shared_ptr<Helper> idleHelper()
+{
+    Helpers &all = helpers();
+    while (!all.idle.empty()) {
+        std::shared_ptr<Helper> h = std::move(all.idle.back());
+        all.idle.pop_back();
+        if (!h->lost)
+            return h;
+    }
+    return spawn();
+}
+
+void release(const std::shared_ptr<Helper> &h)
+{
+    h->busy = false;
+    Helpers &all = helpers();
+    if (h->lost)
+        return;
+    // A few wait for the next calls; more would only sit there.
+    if (all.idle.size() < 4)
+        all.idle.push_back(h);
+    else
+        all.byId.erase(h->id);
+}
+
+bool isStuck(quint64 key)
+{
+    if (key == 0)
         return false;
-    }
-    void add(quint64 key, std::shared_ptr<CallGuard::Job> job)
-    {
-        if (key == 0)
-            return;
-        std::lock_guard<std::mutex> l(lock);
-        calls[key] = std::move(job);
-    }
-};
-
-// Never destroyed: a helper may still use it while the process exits.
-StuckCalls &stuckCalls()
-{
-    static auto *calls = new StuckCalls;
-    return *calls;
+    Helpers &all = helpers();
+    const auto it = all.stuck.find(key);
+    if (it == all.stuck.end())
+        return false;
+    struct pollfd p = {it->second->sock, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 0)
+        return true;
+    // It answered at last: the helper is let go, its late answer unread.
+    all.byId.erase(it->second->id);
+    all.stuck.erase(it);
+    return false;
 }
 
-// Closes descriptors one after another on a thread of its own, so that a
-// close that waits for its file system holds nobody up.
-struct Closer
+void giveUp(const std::shared_ptr<Helper> &h, quint64 key, bool late)
 {
-    std::mutex lock;
-    std::condition_variable work;
-    std::deque<int> fds;
-    bool started = false;
+    h->lost = true;
+    h->busy = false;
+    Helpers &all = helpers();
+    if (late && key)
+        all.stuck[key] = h;
+    else
+        all.byId.erase(h->id);
+}
 
-    void add(int fd)
-    {
-        std::unique_lock<std::mutex> l(lock);
-        fds.push_back(fd);
-        if (!started) {
-            started = true;
-            std::thread([this] { run(); }).detach();
-        }
-        l.unlock();
-        work.notify_one();
+bool sendRequest(const Helper &h, const Request &rq, const char *name, int fd)
+{
+    const size_t nameLength = name ? std::min(std::strlen(name), MaxName) : 0;
+    char header[sizeof(Request)];
+    std::memcpy(header, &rq, sizeof rq);
+    struct iovec iov[3] = {{header, sizeof header}, {const_cast<char *>(name ? name : ""), nameLength}, {nullptr, 0}};
+    struct msghdr msg = {};
+    msg.msg_iov = iov;
+    msg.msg_iovlen = 2;
+    FdSpace space;
+    if (fd >= 0) {
+        msg.msg_control = space.buf;
+        msg.msg_controllen = sizeof space.buf;
+        struct cmsghdr *c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
     }
-    void run()
-    {
-        blockSignals();
-        for (;;) {
-            int fd = -1;
-            {
-                std::unique_lock<std::mutex> l(lock);
-                work.wait(l, [this] { return !fds.empty(); });
-                fd = fds.front();
-                fds.pop_front();
+    return retryInterrupted([&] { return ::sendmsg(h.sock, &msg, MSG_NOSIGNAL); }) >= 0;
+}
+
+CallGuard &defaultGuard()
+{
+    static auto *g = new CallGuard;
+    return *g;
+}
+
+// Runs one request on a helper (the one holding the file, for the *Kept
+// operations) and waits for it as the guard says. Returns the call's result
+// with its errno; -1 with ETIMEDOUT, ECANCELED or EIO when it was given up
+// or could not be made.
+qint64 call(const std::shared_ptr<Helper> &owner, Request rq, const char *name, int fd, void *payload,
+            size_t payloadCap, int *passed = nullptr, int *helperId = nullptr)
+{
+    CallGuard *guard = t_guard ? t_guard : &defaultGuard();
+    const quint64 key = t_stuck;
+    if (isStuck(key)) {
+        guard->countTimedOut();
+        errno = ETIMEDOUT;
+        return -1;
+    }
+    std::shared_ptr<Helper> h = owner ? owner : idleHelper();
+    if (!h || h->lost || h->busy) {
+        errno = EIO;
+        return -1;
+    }
+    h->busy = true;
+    rq.size = qint64(std::min(size_t(std::max<qint64>(rq.size, 0)), MaxPayload));
+    if (!sendRequest(*h, rq, name, fd)) {
+        giveUp(h, 0, false);
+        errno = EIO;
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + guard->Limit;
+    for (;;) {
+        struct pollfd p = {h->sock, POLLIN, 0};
+        const int ready = ::poll(&p, 1, WaitSliceMs);
+        if (ready > 0) {
+            char *in = helpers().buffer.get();
+            FdSpace space;
+            struct iovec iov = {in, sizeof(Reply) + MaxPayload};
+            struct msghdr msg = {};
+            msg.msg_iov = &iov;
+            msg.msg_iovlen = 1;
+            msg.msg_control = space.buf;
+            msg.msg_controllen = sizeof space.buf;
+            const ssize_t n = retryInterrupted([&] { return ::recvmsg(h->sock, &msg, MSG_CMSG_CLOEXEC); });
+            if (n < ssize_t(sizeof(Reply))) {
+                giveUp(h, 0, false);
+                errno = EIO;
+                return -1;
             }
-            closeOnce(fd);
+            Reply rp;
+            std::memcpy(&rp, in, sizeof rp);
+            int got = -1;
+            if (struct cmsghdr *c = CMSG_FIRSTHDR(&msg); c && c->cmsg_type == SCM_RIGHTS)
+                std::memcpy(&got, CMSG_DATA(c), sizeof got);
+            const size_t bytes = size_t(n) - sizeof(Reply);
+            if (payload && bytes)
+                std::memcpy(payload, in + sizeof(Reply), std::min(bytes, payloadCap));
+            if (passed)
+                *passed = got;
+            else if (got >= 0)
+                ::close(got);
+            if (helperId)
+                *helperId = h->id;
+            release(h);
+            errno = rp.err;
+            return rp.rc;
+        }
+        const bool late = std::chrono::steady_clock::now() >= deadline;
+        bool stop = false;
+        if (!late && guard->KeepWaiting) {
+            const CallGuard::Scope none(nullptr);
+            stop = !guard->KeepWaiting();
+        }
+        if (late || stop) {
+            giveUp(h, key, late);
+            if (late)
+                guard->countTimedOut();
+            else
+                guard->countCancelled();
+            errno = late ? ETIMEDOUT : ECANCELED;
+            return -1;
+        }
+        if (guard->WhileWaiting) {
+            const CallGuard::Scope none(nullptr);
+            guard->WhileWaiting();
         }
     }
-};
+}
 
-Closer &closer()
+std::shared_ptr<Helper> ownerOf(int fd, int &kept)
 {
-    static auto *c = new Closer;
-    return *c;
+    kept = fd & ((1 << RemoteIdShift) - 1);
+    const auto it = helpers().byId.find((fd - RemoteBase) >> RemoteIdShift);
+    return it == helpers().byId.end() ? nullptr : it->second;
+}
+
+// A relative name is taken in the caller's current folder, which the helper
+// does not follow: the folder rides along.
+int folderFor(int folder, const char *name, int &own)
+{
+    own = -1;
+    if (folder != AT_FDCWD || (name && name[0] == '/'))
+        return folder;
+    own = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return own;
 }
 
 } // namespace
-
-struct CallGuard::Worker
-{
-    std::mutex lock;
-    std::condition_variable wake;
-    std::shared_ptr<Job> job;
-    bool quit = false;
-
-    static void loop(const std::shared_ptr<Worker> &self)
-    {
-        blockSignals();
-        for (;;) {
-            std::shared_ptr<Job> job;
-            {
-                std::unique_lock<std::mutex> l(self->lock);
-                self->wake.wait(l, [&] { return self->job || self->quit; });
-                if (!self->job)
-                    return;
-                job = std::move(self->job);
-            }
-            job->work();
-            bool abandoned = false;
-            {
-                std::lock_guard<std::mutex> l(job->lock);
-                abandoned = job->state == Job::State::Abandoned;
-                if (!abandoned)
-                    job->state = Job::State::Done;
-            }
-            job->ended.store(true);
-            if (abandoned) {
-                // The guard has let this helper go: it ends with its call.
-                if (job->discard)
-                    job->discard();
-                return;
-            }
-            job->answered.notify_all();
-        }
-    }
-};
 
 CallGuard::CallGuard() = default;
-
-CallGuard::~CallGuard()
-{
-    for (const std::shared_ptr<Worker> &w : m_idle) {
-        {
-            std::lock_guard<std::mutex> l(w->lock);
-            w->quit = true;
-        }
-        w->wake.notify_one();
-    }
-}
+CallGuard::~CallGuard() = default;
 
 CallGuard *CallGuard::current()
 {
@@ -209,262 +466,124 @@ CallGuard::Scope::~Scope()
     t_stuck = m_stuck;
 }
 
-bool CallGuard::run(const std::shared_ptr<Job> &job)
-{
-    const quint64 stuck = t_stuck;
-    if (stuckCalls().isStuck(stuck)) {
-        ++m_timedOut;
-        errno = ETIMEDOUT;
-        return false;
-    }
-    std::shared_ptr<Worker> worker;
-    if (!m_idle.empty()) {
-        worker = std::move(m_idle.back());
-        m_idle.pop_back();
-    } else {
-        worker = std::make_shared<Worker>();
-        std::thread(&Worker::loop, worker).detach();
-    }
-    {
-        std::lock_guard<std::mutex> l(worker->lock);
-        worker->job = job;
-    }
-    worker->wake.notify_one();
-    const auto deadline = std::chrono::steady_clock::now() + Limit;
-    for (;;) {
-        bool late = false;
-        bool stop = false;
-        {
-            std::unique_lock<std::mutex> l(job->lock);
-            job->answered.wait_for(l, WaitSlice, [&] { return job->state == Job::State::Done; });
-            if (job->state == Job::State::Done) {
-                l.unlock();
-                m_idle.push_back(std::move(worker));
-                return true;
-            }
-            late = std::chrono::steady_clock::now() >= deadline;
-            // Asked with the job's lock held would let the window's events
-            // run under it: asked below, and the state is looked at again.
-        }
-        if (!late && KeepWaiting) {
-            const Scope none(nullptr);
-            stop = !KeepWaiting();
-        }
-        if (late || stop) {
-            std::lock_guard<std::mutex> l(job->lock);
-            if (job->state != Job::State::Done) {
-                job->state = Job::State::Abandoned;
-                if (late) {
-                    ++m_timedOut;
-                    stuckCalls().add(stuck, job);
-                    errno = ETIMEDOUT;
-                } else {
-                    ++m_cancelled;
-                    errno = ECANCELED;
-                }
-                return false;
-            }
-            continue;
-        }
-        if (WhileWaiting) {
-            const Scope none(nullptr);
-            WhileWaiting();
-        }
-    }
-}
-
 namespace guarded {
-
-namespace {
-
-// A descriptor of the helper's own for the call, so that the caller may close
-// or reuse its number while a call it gave up on still waits.
-int ownCopy(int fd)
-{
-    return fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : fd;
-}
-
-void dropCopy(int fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-}
-
-template<typename Result, typename Work>
-bool runOnHelper(CallGuard *guard, const std::shared_ptr<Result> &result, Work work, std::function<void()> discard = {})
-{
-    auto job = std::make_shared<CallGuard::Job>();
-    job->work = [result, work] {
-        work(*result);
-        result->err = errno;
-    };
-    job->discard = std::move(discard);
-    if (!guard->run(job))
-        return false;
-    errno = result->err;
-    return true;
-}
-
-struct IntResult
-{
-    int rc = -1;
-    int err = 0;
-    int fd = -1;
-};
-
-struct SizeResult
-{
-    ssize_t rc = -1;
-    int err = 0;
-    int fd = -1;
-    std::unique_ptr<char[]> buffer;
-};
-
-ssize_t readOnHelper(CallGuard *guard, int fd, void *buffer, size_t size, off_t offset, bool positioned, bool records)
-{
-    auto r = std::make_shared<SizeResult>();
-    r->fd = ownCopy(fd);
-    if (r->fd < 0)
-        return -1;
-    r->buffer = std::make_unique<char[]>(size);
-    const bool answered = runOnHelper(guard, r, [size, offset, positioned, records](SizeResult &s) {
-        if (records)
-            s.rc = retryInterrupted([&] { return ::getdents64(s.fd, s.buffer.get(), size); });
-        else if (positioned)
-            s.rc = preadRetrying(s.fd, s.buffer.get(), size, offset);
-        else
-            s.rc = readRetrying(s.fd, s.buffer.get(), size);
-        const int err = errno;
-        dropCopy(s.fd);
-        errno = err;
-    });
-    if (!answered)
-        return -1;
-    if (r->rc > 0)
-        std::memcpy(buffer, r->buffer.get(), size_t(r->rc));
-    return r->rc;
-}
-
-} // namespace
 
 int openAt(int folder, const char *name, int flags, mode_t mode)
 {
-    CallGuard *guard = t_guard;
-    if (!guard)
+    if (!t_guard)
         return openAtRetrying(folder, name, flags, mode);
-    auto r = std::make_shared<IntResult>();
-    r->fd = ownCopy(folder);
-    if (folder >= 0 && r->fd < 0)
+    if (!name || std::strlen(name) > MaxName) {
+        errno = ENAMETOOLONG;
         return -1;
-    const QByteArray own(name);
-    const bool answered = runOnHelper(
-        guard, r,
-        [own, flags, mode](IntResult &s) {
-            s.rc = openAtRetrying(s.fd, own.constData(), flags, mode);
-            const int err = errno;
-            dropCopy(s.fd);
-            errno = err;
-        },
-        [r] {
-            if (r->rc >= 0)
-                closer().add(r->rc);
-        });
-    return answered ? r->rc : -1;
+    }
+    int own = -1;
+    const int at = folderFor(folder, name, own);
+    const bool passed = flags & (O_DIRECTORY | O_PATH);
+    Request rq{passed ? Op::OpenPassed : Op::OpenKept, flags | O_CLOEXEC, unsigned(mode), -1, 0, 0};
+    int fd = -1;
+    int id = 0;
+    const qint64 rc = call(nullptr, rq, name, at, nullptr, 0, &fd, &id);
+    const int err = errno;
+    if (own >= 0)
+        ::close(own);
+    errno = err;
+    if (rc < 0)
+        return -1;
+    if (passed)
+        return fd;
+    return RemoteBase | (id << RemoteIdShift) | int(rc);
 }
 
 ssize_t read(int fd, void *buffer, size_t size)
 {
-    CallGuard *guard = t_guard;
-    if (!guard)
+    if (isRemote(fd)) {
+        int kept = -1;
+        const std::shared_ptr<Helper> h = ownerOf(fd, kept);
+        if (!h) {
+            errno = EBADF;
+            return -1;
+        }
+        return ssize_t(call(h, Request{Op::Read, 0, 0, kept, qint64(size), 0}, nullptr, -1, buffer, size));
+    }
+    if (!t_guard)
         return readRetrying(fd, buffer, size);
-    return readOnHelper(guard, fd, buffer, size, 0, false, false);
+    return ssize_t(call(nullptr, Request{Op::Read, 0, 0, -1, qint64(size), 0}, nullptr, fd, buffer, size));
 }
 
 ssize_t pread(int fd, void *buffer, size_t size, off_t offset)
 {
-    CallGuard *guard = t_guard;
-    if (!guard)
+    if (isRemote(fd)) {
+        int kept = -1;
+        const std::shared_ptr<Helper> h = ownerOf(fd, kept);
+        if (!h) {
+            errno = EBADF;
+            return -1;
+        }
+        return ssize_t(
+            call(h, Request{Op::ReadAt, 0, 0, kept, qint64(size), qint64(offset)}, nullptr, -1, buffer, size));
+    }
+    if (!t_guard)
         return preadRetrying(fd, buffer, size, offset);
-    return readOnHelper(guard, fd, buffer, size, offset, true, false);
+    return ssize_t(
+        call(nullptr, Request{Op::ReadAt, 0, 0, -1, qint64(size), qint64(offset)}, nullptr, fd, buffer, size));
 }
 
 ssize_t getdents(int fd, void *buffer, size_t size)
 {
-    CallGuard *guard = t_guard;
-    if (!guard)
+    if (!t_guard)
         return ::getdents64(fd, buffer, size);
-    return readOnHelper(guard, fd, buffer, size, 0, false, true);
+    return ssize_t(call(nullptr, Request{Op::Records, 0, 0, -1, qint64(size), 0}, nullptr, fd, buffer, size));
 }
 
 int fstat(int fd, struct stat *st)
 {
+    if (isRemote(fd)) {
+        int kept = -1;
+        const std::shared_ptr<Helper> h = ownerOf(fd, kept);
+        if (!h) {
+            errno = EBADF;
+            return -1;
+        }
+        return int(call(h, Request{Op::StatKept, 0, 0, kept, 0, 0}, nullptr, -1, st, sizeof *st));
+    }
     return fstatAt(fd, "", st, AT_EMPTY_PATH);
 }
 
 int fstatAt(int folder, const char *name, struct stat *st, int flags)
 {
-    CallGuard *guard = t_guard;
-    if (!guard)
+    if (!t_guard)
         return ::fstatat(folder, name, st, flags);
-    struct Result
-    {
-        int rc = -1;
-        int err = 0;
-        int fd = -1;
-        struct stat st;
-    };
-    auto r = std::make_shared<Result>();
-    r->fd = ownCopy(folder);
-    if (folder >= 0 && r->fd < 0)
+    if (!name || std::strlen(name) > MaxName) {
+        errno = ENAMETOOLONG;
         return -1;
-    const QByteArray own(name);
-    if (!runOnHelper(guard, r, [own, flags](Result &s) {
-            s.rc = ::fstatat(s.fd, own.constData(), &s.st, flags);
-            const int err = errno;
-            dropCopy(s.fd);
-            errno = err;
-        }))
-        return -1;
-    if (r->rc == 0)
-        *st = r->st;
-    return r->rc;
+    }
+    int own = -1;
+    const int at = (flags & AT_EMPTY_PATH) && !*name ? folder : folderFor(folder, name, own);
+    const int rc = int(call(nullptr, Request{Op::StatAt, flags, 0, -1, 0, 0}, name, at, st, sizeof *st));
+    const int err = errno;
+    if (own >= 0)
+        ::close(own);
+    errno = err;
+    return rc;
 }
 
 int fstatfs(int fd, struct statfs *fs)
 {
-    CallGuard *guard = t_guard;
-    if (!guard)
+    if (!t_guard)
         return ::fstatfs(fd, fs);
-    struct Result
-    {
-        int rc = -1;
-        int err = 0;
-        int fd = -1;
-        struct statfs fs;
-    };
-    auto r = std::make_shared<Result>();
-    r->fd = ownCopy(fd);
-    if (r->fd < 0)
-        return -1;
-    if (!runOnHelper(guard, r, [](Result &s) {
-            s.rc = ::fstatfs(s.fd, &s.fs);
-            const int err = errno;
-            dropCopy(s.fd);
-            errno = err;
-        }))
-        return -1;
-    if (r->rc == 0)
-        *fs = r->fs;
-    return r->rc;
+    return int(call(nullptr, Request{Op::FileSystem, 0, 0, -1, 0, 0}, nullptr, fd, fs, sizeof *fs));
 }
 
 void close(int &fd)
 {
-    if (!t_guard || fd < 0) {
+    if (!isRemote(fd)) {
         closeOnce(fd);
         return;
     }
-    closer().add(fd);
+    int kept = -1;
+    // Not waited for: closing asks the file system, which may not answer.
+    if (const std::shared_ptr<Helper> h = ownerOf(fd, kept))
+        sendRequest(*h, Request{Op::CloseKept, 0, 0, kept, 0, 0}, nullptr, -1);
     fd = -1;
 }
 

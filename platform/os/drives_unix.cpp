@@ -1,4 +1,5 @@
 #include "platform/os/drives.h"
+#include "platform/os/unsuremounts.h"
 
 #include "platform/os/nativename.h"
 
@@ -138,8 +139,11 @@ QList<Mount> realMounts(const QString &mountInfo)
             continue;
         if (m.point != "/" && (excludedType(m.type) || excludedPlace(m.point)))
             continue;
+        // A share or FUSE mount is never a single file, and asking it may
+        // never come back.
         struct stat st;
-        if (m.point != "/" && ::stat(m.point.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        if (m.point != "/" && !UnsureMounts::isUnsureType(m.type) && ::stat(m.point.constData(), &st) == 0
+            && !S_ISDIR(st.st_mode))
             continue; // a single file bound into place
         // A later mount on the same point hides the earlier one.
         mounts.removeIf([&](const Mount &o) { return o.point == m.point; });
