@@ -198,7 +198,12 @@ title_bar_without_buttons() {
         || fail "the window asks for more than the move function (motif hints $hints)"
     (( flags & 2 )) && (( decorations == (0x02 | 0x08) )) \
         || fail "the window asks for other decorations than a border and a title (motif hints $hints)"
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    # A window just mapped may not be framed yet.
+    for _ in $(seq 1 50); do
+        extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+        [ -n "$extents" ] && break
+        sleep 0.1
+    done
     IFS=, read -r _ _ top bottom <<<"$extents"
     [ -n "$top" ] && (( top > bottom )) || fail "the window manager drew no title bar (frame $extents)"
 }
