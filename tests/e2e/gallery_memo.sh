@@ -119,11 +119,14 @@ pass "closing after typing asks to save; \"Нет\" closes and leaves the file"
 # UTF-8; declined, nothing is written and the window stays; taken, the file
 # is UTF-8 and holds the sign, never "?".
 open_memo "$E2E_TMP/in.txt"
-xdotool key --window "$win" ctrl+End
-xdotool type --window "$win" --delay 20 "₽"
+# xdotool types a sign outside the keyboard map through a key it remaps for
+# a moment, which a busy program can read after the map is back; the
+# clipboard hands it over whole. xclip serves it until the display ends.
+printf '₽' | xclip -selection clipboard >/dev/null 2>&1
+xdotool key --window "$win" ctrl+End ctrl+v
 sleep 0.3
 wmctrl -c 'Блокнот'
-ask=$(wait_window '^lumvar-gallery: блокнот$' 10) || fail "closing after typing ₽ asked nothing"
+ask=$(wait_window '^lumvar-gallery: блокнот$' 10) || fail "closing after pasting ₽ asked nothing"
 focus_window "$ask"
 xdotool key Return
 sleep 1
@@ -136,7 +139,7 @@ sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "the notepad closed although its save was cancelled"
 [ "$(od -An -tx1 <"$E2E_TMP/in.txt")" = "$(printf '\xcf\xf0\xe8\xe2\xe5\xf2\r\n' | od -An -tx1)" ] \
     || fail "the cancelled save wrote $(od -An -tx1 <"$E2E_TMP/in.txt")"
-pass "closing with ₽ typed: the UTF-8 offer comes; cancelled, the file and the window stay"
+pass "closing with ₽ added: the UTF-8 offer comes; cancelled, the file and the window stay"
 
 # "Файл" > "Сохранить" is the third item.
 menu 0
