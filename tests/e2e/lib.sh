@@ -25,9 +25,17 @@ start_x() {
     for d in $(seq 90 140); do
         [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ] && continue
         Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-        E2E_PIDS+=($!)
+        local xvfb=$! i
+        E2E_PIDS+=($xvfb)
+        # Tests running beside this one may take the same display at the
+        # same moment; the server that holds its lock is the one answering.
+        for i in $(seq 1 100); do
+            [ "$({ tr -d ' \n' <"/tmp/.X$d-lock"; } 2>/dev/null)" = "$xvfb" ] && break
+            kill -0 "$xvfb" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$xvfb" 2>/dev/null || continue
         export DISPLAY=":$d"
-        local i
         for i in $(seq 1 100); do
             xdpyinfo >/dev/null 2>&1 && break
             sleep 0.1
