@@ -2,6 +2,7 @@
 
 #include "lumvar/dialogs/appforms.h"
 #include "lumvar/dialogs/formlayout.h"
+#include "platform/os/ansi.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <optional>
 
 // Object names, for handlers and tests: "Form07Memo", "MenuBar", "Memo",
 // "StatusBar" with its one panel "StatusBarPanel"; the file dialogs are
@@ -24,6 +26,7 @@
 namespace {
 
 const QString DefaultCaption = QStringLiteral("Блокнот");
+const QString MessageCaption = QStringLiteral("+блокнот");
 const QString WidthName = QStringLiteral("Width");
 const QString HeightName = QStringLiteral("Height");
 const QString SizeName = QStringLiteral("Size");
@@ -81,6 +84,30 @@ TStringList memoLines(const QPlainTextEdit *memo)
     if (!sl.isEmpty() && sl.constLast().isEmpty())
         sl.removeLast();
     return sl;
+}
+
+// The characters of the lines that Windows-1251 has no byte for, each once,
+// in the order they first occur; at most `limit` of them.
+QStringList missingFromAnsi(const TStringList &sl, qsizetype limit)
+{
+    QStringList missing;
+    for (const QString &line : sl) {
+        for (qsizetype i = 0; i < line.size() && missing.size() < limit; ++i) {
+            unsigned char byte = 0;
+            // A character beyond the 16-bit range is a pair of units and never in the code page.
+            const bool pair = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate();
+            if (!pair && platform::ansi::fromUnicode(line.at(i).unicode(), byte))
+                continue;
+            const QString c = line.mid(i, pair ? 2 : 1);
+            if (!missing.contains(c))
+                missing << c;
+            if (pair)
+                ++i;
+        }
+        if (missing.size() >= limit)
+            break;
+    }
+    return missing;
 }
 
 class MemoForm : public TFormN
@@ -147,7 +174,11 @@ public:
         applyWrap(wrap);
     }
 
-    void setLines(const TStringList &sl) { m_memo->setPlainText(sl.join(u'\n')); }
+    void setLines(const TStringList &sl)
+    {
+        m_memo->setPlainText(sl.join(u'\n'));
+        m_memo->document()->setModified(false);
+    }
     TStringList lines() const { return memoLines(m_memo); }
     void setFileName(const QString &name) { m_panel->setText(name); }
     QString fileName() const { return m_panel->text(); }
@@ -159,8 +190,8 @@ public:
         TStringList sl;
         NStringList::TTextFormat format;
         if (!Lumvar->SL->LoadTextFile(sl, name, format) && QFileInfo(name).isFile()) {
-            Lumvar->Form01MessageError(QStringLiteral("+блокнот"),
-                                       QStringLiteral("Не удалось открыть файл \"%1\"!").arg(name), QString());
+            Lumvar->Form01MessageError(MessageCaption, QStringLiteral("Не удалось открыть файл \"%1\"!").arg(name),
+                                       QString());
             return false;
         }
         setLines(sl);
@@ -178,13 +209,40 @@ protected:
         const QString key = notepadKey();
         lumvar::registryWrite(key, WidthName, width());
         lumvar::registryWrite(key, HeightName, height());
+        // A modal notepad hands its text to the caller, so closing it loses
+        // nothing. A closed non-modal one can never be shown again.
+        if (!isModal() && !mayDropText()) {
+            event->ignore();
+            return;
+        }
         TFormN::closeEvent(event);
     }
 
 private:
+    // Whether the memo's text may be replaced or dropped: nothing was typed
+    // since it was loaded or saved, or the user said "Нет" to saving it, or
+    // said "Да" and it was saved. A question closed unanswered, or a save
+    // that was cancelled or failed, keeps the text where it is.
+    bool mayDropText()
+    {
+        if (!m_memo->document()->isModified())
+            return true;
+        switch (Lumvar->Form01MessageConf(MessageCaption, QStringLiteral("Сохранить изменения?"), QString())) {
+        case 1:
+            return save();
+        case 2:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void newText()
     {
+        if (!mayDropText())
+            return;
         m_memo->clear();
+        m_memo->document()->setModified(false);
         setFileName(QString());
         m_format = NStringList::TTextFormat();
     }
@@ -197,38 +255,73 @@ private:
 
     void open()
     {
+        if (!mayDropText())
+            return;
         const QString name = askFile(this, {false, OpenFilter, startFolder()});
         if (!name.isEmpty())
             load(name);
     }
 
+    // Windows-1251 would write "?" for the characters it lacks while the
+    // window still shows them; the user picks UTF-8 instead, or no save.
+    // Null for no save.
+    std::optional<NStringList::TTextFormat> formatFor(const TStringList &sl) const
+    {
+        if (m_format.kind != NStringList::TTextFormat::Ansi)
+            return m_format;
+        constexpr qsizetype Shown = 5;
+        const QStringList missing = missingFromAnsi(sl, Shown + 1);
+        if (missing.isEmpty())
+            return m_format;
+        QString list = QStringList(missing.mid(0, Shown)).join(u' ');
+        if (missing.size() > Shown)
+            list += QStringLiteral(" …");
+        const quint8 answer = Lumvar->Form01Message(
+            MessageCaption,
+            QStringLiteral("В кодировке Windows-1251 нет символов: %1\nСохранить файл в UTF-8?").arg(list),
+            QStringLiteral("В UTF-8"), QStringLiteral("Отмена"), QString(), mtWarning, QString());
+        if (answer != 1)
+            return std::nullopt;
+        // The library's line breaks; the text's multi-byte characters tell the
+        // reader it is UTF-8, no mark needed.
+        NStringList::TTextFormat utf8;
+        utf8.kind = NStringList::TTextFormat::Utf8;
+        return utf8;
+    }
+
     // The typed text exists nowhere else, so a save that fails is reported.
     bool saveTo(const QString &name)
     {
-        if (Lumvar->SL->SaveTextFile(lines(), name, m_format))
-            return true;
-        Lumvar->Form01MessageError(QStringLiteral("+блокнот"),
-                                   QStringLiteral("Не удалось сохранить файл \"%1\"!").arg(name), QString());
-        return false;
+        const TStringList sl = lines();
+        const std::optional<NStringList::TTextFormat> format = formatFor(sl);
+        if (!format)
+            return false;
+        if (!Lumvar->SL->SaveTextFile(sl, name, *format)) {
+            Lumvar->Form01MessageError(MessageCaption, QStringLiteral("Не удалось сохранить файл \"%1\"!").arg(name),
+                                       QString());
+            return false;
+        }
+        m_format = *format;
+        m_memo->document()->setModified(false);
+        return true;
     }
 
-    void save()
+    bool save()
     {
         const QString name = fileName();
-        if (name.isEmpty())
-            saveAs();
-        else
-            saveTo(name);
+        return name.isEmpty() ? saveAs() : saveTo(name);
     }
 
-    void saveAs()
+    bool saveAs()
     {
         const QString chosen = askFile(this, {true, SaveFilter, startFolder()});
         if (chosen.isEmpty())
-            return;
+            return false;
         const QString name = Lumvar->F->SaveDialog(chosen, QStringLiteral("txt"));
-        if (saveTo(name))
-            setFileName(name);
+        if (!saveTo(name))
+            return false;
+        setFileName(name);
+        return true;
     }
 
     void setFontSize(int size)
@@ -314,8 +407,7 @@ void TLumvar::Form07Memo(const QString &FileName) const
     // A missing file is a new text under that name; one that cannot be read
     // is shown without its name, so that saving cannot overwrite it.
     if (!SL->LoadTextFile(sl, FileName, format) && QFileInfo(FileName).isFile()) {
-        Form01MessageError(QStringLiteral("+блокнот"), QStringLiteral("Не удалось открыть файл \"%1\"!").arg(FileName),
-                           QString());
+        Form01MessageError(MessageCaption, QStringLiteral("Не удалось открыть файл \"%1\"!").arg(FileName), QString());
         showMemo(QString(), sl, QString(), false, NStringList::TTextFormat());
         return;
     }

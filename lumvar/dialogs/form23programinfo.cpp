@@ -65,7 +65,7 @@ void TLumvar::Form23ProgramInfo(const QString &AppTitle, const QString &Primecha
 {
     TFormN form;
     form.setObjectName(QStringLiteral("Form23ProgramInfo"));
-    platform::withoutTitleBarButtons(&form);
+    platform::titleBarWithoutButtons(&form);
     form.setWindowTitle(QStringLiteral("О программе \"%1\"").arg(AppTitle));
 
     QLabel *title = new QLabel(AppTitle, &form);

@@ -295,8 +295,8 @@ void TLumvar::Form41Calendar(const QString &SMS, quint16 &Year, quint16 &Month, 
 {
     TFormN form;
     form.setObjectName(QStringLiteral("Form41Calendar"));
-    // No title-bar buttons at all: the dialog ends by "OK" alone.
-    platform::withoutTitleBarButtons(&form);
+    // A title bar to move it by, without buttons: the dialog ends by "OK" alone.
+    platform::titleBarWithoutButtons(&form);
     form.setWindowTitle(QStringLiteral("Выберите дату!"));
 
     TDateTime start = 0;

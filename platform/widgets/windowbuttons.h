@@ -4,12 +4,13 @@ class QWidget;
 
 namespace platform {
 
-// A top-level window with no title-bar buttons at all, under every window
-// manager: it asks for no close, minimise, maximise or resize function and
-// for a border alone, since some window managers take the decoration hints
-// only as "all or nothing" and draw every button on any title bar. The
-// window manager's close request (its menu, a key, a pager) is refused too:
-// such a window ends only by its own buttons.
-void withoutTitleBarButtons(QWidget *window);
+// A top-level window with a title bar and a border but no title-bar buttons:
+// it asks the window manager for the move function alone (no close,
+// minimise, maximise or resize), so the window can still be dragged by its
+// title and its caption is seen. Window managers that honour the function
+// hint then draw no buttons; those that draw a close box anyway get their
+// close request (box, menu, key, pager) refused: such a window ends only by
+// its own buttons. A minimise they offer all the same is undone.
+void titleBarWithoutButtons(QWidget *window);
 
 } // namespace platform

@@ -21,6 +21,7 @@ constexpr std::uint32_t HintFunctions = 1u << 0;
 constexpr std::uint32_t HintDecorations = 1u << 1;
 constexpr std::uint32_t FunctionMove = 1u << 2;
 constexpr std::uint32_t DecorationBorder = 1u << 1;
+constexpr std::uint32_t DecorationTitle = 1u << 3;
 
 void writeHints(QWidget *window)
 {
@@ -35,7 +36,10 @@ void writeHints(QWidget *window)
         return;
     const xcb_atom_t atom = reply->atom;
     std::free(reply);
-    const std::array<std::uint32_t, 5> hints{HintFunctions | HintDecorations, FunctionMove, DecorationBorder, 0, 0};
+    // The toolkit's own hints for a title without buttons keep the resize
+    // function and leave the decorations to the window manager.
+    const std::array<std::uint32_t, 5> hints{HintFunctions | HintDecorations, FunctionMove,
+                                             DecorationBorder | DecorationTitle, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom, atom, 32, hints.size(),
                         hints.data());
     xcb_flush(connection);
@@ -66,6 +70,20 @@ protected:
                 return true;
             }
             break;
+        case QEvent::WindowStateChange:
+            // Some window managers offer minimise on any title bar whatever
+            // the hints say; a modal window out of sight leaves the program
+            // blocked with nothing on the screen to answer, so it comes back.
+            if (window->isWindow() && (window->windowState() & Qt::WindowMinimized)) {
+                QMetaObject::invokeMethod(
+                    window,
+                    [window] {
+                        if (window->windowState() & Qt::WindowMinimized)
+                            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
         default:
             break;
         }
@@ -75,7 +93,7 @@ protected:
 
 } // namespace
 
-void withoutTitleBarButtons(QWidget *window)
+void titleBarWithoutButtons(QWidget *window)
 {
     window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                            | Qt::WindowTitleHint);

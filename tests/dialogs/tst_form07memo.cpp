@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -171,6 +172,55 @@ struct FileAnswers
     ~FileAnswers() { memo::setFileDialog(nullptr); }
 };
 
+// Answers the modal windows that open while it lives, one after the other:
+// for each it clicks the next button named in `buttons` (an empty name closes
+// the window as its close box does) and keeps the message's text. A window
+// beyond the list is closed and counted, so a test cannot hang on it.
+class Replies : public QObject
+{
+public:
+    explicit Replies(QStringList buttons)
+        : m_buttons(std::move(buttons))
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            const auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
+            texts << (label ? label->text() : w->objectName());
+            const QString name = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
+            auto *button = name.isEmpty() ? nullptr : w->findChild<QAbstractButton *>(name);
+            if (button)
+                button->click();
+            else
+                w->close();
+        });
+        m_timer.start();
+    }
+
+    QStringList texts;
+
+private:
+    QStringList m_buttons;
+    QTimer m_timer;
+};
+
+// Closes a notepad whose edits are to be dropped: "Нет" to the question.
+void closeDiscarding(QWidget *w)
+{
+    Replies replies({QStringLiteral("Button2")});
+    w->close();
+    QCOMPARE(replies.texts, QStringList{"Сохранить изменения?"});
+}
+
+const QString AskSave = QStringLiteral("Сохранить изменения?");
+
+QString missingMessage(const QString &listed)
+{
+    return QStringLiteral("В кодировке Windows-1251 нет символов: %1\nСохранить файл в UTF-8?").arg(listed);
+}
+
 } // namespace
 
 class tst_Form07Memo : public QObject
@@ -196,6 +246,12 @@ private Q_SLOTS:
     void failedSave_data();
     void failedSave();
     void open();
+    void editsNotDropped_data();
+    void editsNotDropped();
+    void failedSaveKeepsWindow_data();
+    void failedSaveKeepsWindow();
+    void charactersOutsideAnsi_data();
+    void charactersOutsideAnsi();
     void handsBack_data();
     void handsBack();
     void fileForm_data();
@@ -572,7 +628,7 @@ void tst_Form07Memo::failedSave()
     QCOMPARE(readBytes(name), QByteArray("before\r\n"));
     QCOMPARE(fileNameOf(w), name);
     QCOMPARE(memoOf(w)->toPlainText(), QStringLiteral("before\nafter"));
-    w->close();
+    closeDiscarding(w);
 }
 
 void tst_Form07Memo::open()
@@ -595,6 +651,199 @@ void tst_Form07Memo::open()
     QCOMPARE(memoOf(w)->toPlainText(), QStringLiteral("Абв\nline\nlast"));
     QCOMPARE(fileNameOf(w), name);
     w->close();
+}
+
+void tst_Form07Memo::editsNotDropped_data()
+{
+    QTest::addColumn<QString>("action");     // "close" or a menu item
+    QTest::addColumn<QString>("edit");       // "none", "typed" or "undone"
+    QTest::addColumn<QStringList>("answer"); // buttons for the question, "" closes it
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("shown"); // the memo afterwards; "closed" when the window went
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray before("old\r\n"), saved("old new\r\n");
+    const QStringList yes{"Button1"}, no{"Button2"}, unanswered{""};
+    QTest::newRow("close, nothing typed") << "close"
+                                          << "none" << QStringList() << false << "closed" << before;
+    QTest::newRow("close, typing undone") << "close"
+                                          << "undone" << QStringList() << false << "closed" << before;
+    QTest::newRow("close, Нет") << "close"
+                                << "typed" << no << true << "closed" << before;
+    QTest::newRow("close, Да") << "close"
+                               << "typed" << yes << true << "closed" << saved;
+    QTest::newRow("close, question closed") << "close"
+                                            << "typed" << unanswered << true << "old new" << before;
+    QTest::newRow("Выход, Да") << "Выход"
+                               << "typed" << yes << true << "closed" << saved;
+    QTest::newRow("Создать, nothing typed") << "Создать"
+                                            << "none" << QStringList() << false << "" << before;
+    QTest::newRow("Создать, Нет") << "Создать"
+                                  << "typed" << no << true << "" << before;
+    QTest::newRow("Создать, Да") << "Создать"
+                                 << "typed" << yes << true << "" << saved;
+    QTest::newRow("Создать, question closed") << "Создать"
+                                              << "typed" << unanswered << true << "old new" << before;
+    QTest::newRow("Открыть..., Нет") << "Открыть..."
+                                     << "typed" << no << true << "other" << before;
+    QTest::newRow("Открыть..., Да") << "Открыть..."
+                                    << "typed" << yes << true << "other" << saved;
+    QTest::newRow("Открыть..., question closed") << "Открыть..."
+                                                 << "typed" << unanswered << true << "old new" << before;
+}
+
+// Typed text is never replaced or closed away unasked; "Да" saves it as
+// "Сохранить" does, "Нет" drops it, and a question closed unanswered keeps
+// the window and its text.
+void tst_Form07Memo::editsNotDropped()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, edit);
+    QFETCH(QStringList, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, file);
+    const QString name = fx->path(QStringLiteral("f.txt"));
+    const QString other = fx->path(QStringLiteral("other.txt"));
+    QVERIFY(writeBytes(name, "old\r\n"));
+    QVERIFY(writeBytes(other, "other\r\n"));
+    Lumvar->Form07Memo(name);
+    TFormN *w = shownMemos().value(0);
+    QVERIFY(w);
+    QPlainTextEdit *m = memoOf(w);
+    m->moveCursor(QTextCursor::End);
+    if (edit != QLatin1String("none"))
+        type(m, QStringLiteral(" new"));
+    if (edit == QLatin1String("undone"))
+        m->undo();
+
+    FileAnswers files;
+    files.names << other;
+    {
+        Replies replies(answer);
+        if (action == QLatin1String("close"))
+            w->close();
+        else
+            click(w, action);
+        QCOMPARE(replies.texts, asked ? QStringList{AskSave} : QStringList());
+    }
+    QCOMPARE(readBytes(name), file);
+    if (shown == QLatin1String("closed")) {
+        QVERIFY(!w->isVisible());
+        return;
+    }
+    QVERIFY(w->isVisible());
+    QCOMPARE(m->toPlainText(), shown);
+    QCOMPARE(fileNameOf(w), shown == QLatin1String("other") ? other : shown.isEmpty() ? QString() : name);
+    // The open dialog comes only once the text may go.
+    QCOMPARE(files.asked.size(), action == QStringLiteral("Открыть...") && shown == QLatin1String("other") ? 1 : 0);
+    if (shown == QLatin1String("old new"))
+        closeDiscarding(w);
+    else
+        w->close();
+}
+
+void tst_Form07Memo::failedSaveKeepsWindow_data()
+{
+    QTest::addColumn<bool>("named");
+
+    QTest::newRow("Сохранить fails on a read-only file") << true;
+    QTest::newRow("the save dialog is refused") << false;
+}
+
+// "Да" whose save does not happen keeps the window: closing it then would
+// throw away the text the user asked to keep.
+void tst_Form07Memo::failedSaveKeepsWindow()
+{
+    QFETCH(bool, named);
+    const QString name = fx->path(QStringLiteral("locked.txt"));
+    QVERIFY(writeBytes(name, "before\r\n"));
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    TFormN *w = showMemo({"before"}, named ? name : QString());
+    QVERIFY(w);
+    memoOf(w)->appendPlainText(QStringLiteral("after"));
+    FileAnswers files;
+    {
+        // "Да", then "OK" to the failure.
+        Replies replies({"Button1", "Button1"});
+        w->close();
+        QCOMPARE(replies.texts.value(0), AskSave);
+        QCOMPARE(replies.texts.size(), named ? 2 : 1);
+    }
+    QCOMPARE(files.asked.size(), named ? 0 : 1);
+    QVERIFY(w->isVisible());
+    QCOMPARE(memoOf(w)->toPlainText(), QStringLiteral("before\nafter"));
+    QCOMPARE(readBytes(name), QByteArray("before\r\n"));
+    closeDiscarding(w);
+    QVERIFY(!w->isVisible());
+}
+
+void tst_Form07Memo::charactersOutsideAnsi_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("answer"); // to the offer; empty: no offer expected
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QByteArray>("file");
+
+    const QStringList utf8{"Button1"}, cancel{"Button2"}, closed{""};
+    QTest::newRow("₽, saved in UTF-8") << "₽" << utf8 << "₽" << QStringLiteral("Привет₽\r\n").toUtf8();
+    QTest::newRow("₽, cancelled") << "₽" << cancel << "₽" << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n");
+    QTest::newRow("₽, offer closed") << "₽" << closed << "₽" << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n");
+    QTest::newRow("each character once, one beyond 16 bits")
+        << "日本 ₽ 日 😀" << utf8 << "日 本 ₽ 😀"
+        << QStringLiteral("Привет日本 ₽ 日 😀\r\n").toUtf8();
+    QTest::newRow("the first five of more")
+        << "ĀāĂăĄą" << cancel << "Ā ā Ă ă Ą …" << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n");
+    QTest::newRow("€ and № are in the code page")
+        << "€№" << QStringList() << "" << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\x88\xb9\r\n");
+}
+
+// A Windows-1251 text holding characters the code page lacks is never saved
+// with "?" for them: the user is offered UTF-8, or no save.
+void tst_Form07Memo::charactersOutsideAnsi()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, answer);
+    QFETCH(QString, listed);
+    QFETCH(QByteArray, file);
+    const QString name = fx->path(QStringLiteral("a.txt"));
+    const QByteArray before("\xcf\xf0\xe8\xe2\xe5\xf2\r\n");
+    QVERIFY(writeBytes(name, before));
+    Lumvar->Form07Memo(name);
+    TFormN *w = shownMemos().value(0);
+    QVERIFY(w);
+    memoOf(w)->moveCursor(QTextCursor::End);
+    memoOf(w)->insertPlainText(typed);
+    {
+        Replies replies(answer);
+        click(w, QStringLiteral("Сохранить"));
+        QCOMPARE(replies.texts, answer.isEmpty() ? QStringList() : QStringList{missingMessage(listed)});
+    }
+    QCOMPARE(readBytes(name), file);
+    QCOMPARE(memoOf(w)->toPlainText(), QStringLiteral("Привет") + typed);
+    if (file == before) {
+        // Not saved: still an edit to ask about.
+        closeDiscarding(w);
+        return;
+    }
+    // Saved: the text is the file's now, and a UTF-8 file stays one.
+    memoOf(w)->moveCursor(QTextCursor::End);
+    type(memoOf(w), QStringLiteral("ы"));
+    {
+        Replies replies({});
+        click(w, QStringLiteral("Сохранить"));
+        QCOMPARE(replies.texts, QStringList());
+    }
+    const QString text = QStringLiteral("Привет") + typed + QStringLiteral("ы");
+    QCOMPARE(readBytes(name),
+             answer.isEmpty() ? QByteArray(file).insert(file.size() - 2, "\xfb") : (text + "\r\n").toUtf8());
+    w->close();
+    QVERIFY(!w->isVisible());
+    Lumvar->Form07Memo(name);
+    TFormN *again = shownMemos().value(0);
+    QVERIFY(again);
+    QCOMPARE(memoOf(again)->toPlainText(), text);
+    again->close();
 }
 
 void tst_Form07Memo::handsBack_data()
@@ -641,7 +890,7 @@ void tst_Form07Memo::handsBack()
         // Later edits reach no caller.
         memoOf(w)->appendPlainText(QStringLiteral("later"));
         QCOMPARE(sl, expected);
-        w->close();
+        closeDiscarding(w);
     }
 }
 

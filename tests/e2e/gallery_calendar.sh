@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The calendar date picker under a real window manager: Esc leaves it open, a
-# day clicked on the month page comes back from "OK"; a date typed that does
-# not exist is refused with the message and the dialog stays until corrected.
+# The calendar date picker under a real window manager: it moves by its title
+# bar and refuses the close request, Esc leaves it open, a day clicked on the
+# month page comes back from "OK"; a date typed that does not exist is refused
+# with the message and the dialog stays until corrected.
 source "$E2E_LIB"
 start_x
 
@@ -22,14 +23,18 @@ focus_window "$win"
 [ "$(client_size "$win")" = "244x373" ] || fail "client area is $(client_size "$win"), not 244x373"
 pass "calendar window shown, client area 244x373"
 
-# No title-bar buttons under a window manager that draws them all on any
-# title bar; its close request is refused, not taken for "OK".
-no_title_bar_buttons "$win"
-pass "no title-bar buttons asked for or drawn"
-wmctrl -i -c "$win"
-sleep 0.5
-kill -0 "$pid" 2>/dev/null || fail "the window manager's close request ended the dialog with '$(cat "$E2E_TMP/click.out")'"
-pass "the window manager's close request leaves the dialog open"
+# A title bar that moves the window, and only the move function asked for.
+# openbox draws close and minimise boxes on any title bar all the same: its
+# close request is refused, not taken for "OK", and a minimise is undone.
+title_bar_without_buttons "$win"
+pass "a title bar, and the move function alone asked for"
+drag_by_title "$win"
+pass "the window moves when dragged by its title bar"
+click_close_box "$win"
+title_bar_buttons_refused "$win" "$pid"
+[ ! -s "$E2E_TMP/click.out" ] || fail "the close request ended the dialog with '$(cat "$E2E_TMP/click.out")'"
+pass "the close box and the close request leave the dialog open, a minimise is undone"
+focus_window "$win"
 
 xdotool key --window "$win" Escape
 sleep 0.5

@@ -13,11 +13,11 @@ E2E_PIDS+=($pid)
 win=$(wait_window '^О программе "E2E info"$') || fail "no program-info window"
 focus_window "$win"
 pass "program-info window shown, client area $(client_size "$win")"
-no_title_bar_buttons "$win"
-wmctrl -i -c "$win"
-sleep 0.5
-kill -0 "$pid" 2>/dev/null || fail "the window manager's close request closed the program-info window"
-pass "no title-bar buttons asked for or drawn; the window manager's close request is refused"
+title_bar_without_buttons "$win"
+drag_by_title "$win"
+click_close_box "$win"
+title_bar_buttons_refused "$win" "$pid"
+pass "a title bar that moves the window, the move function alone; the close box does nothing, a minimise is undone"
 focus_window "$win"
 
 # "OK" has the focus; the column goes on to "Фото", then "QR-код".

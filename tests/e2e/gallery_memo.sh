@@ -3,7 +3,8 @@
 # Windows-1251 file, typed into, saved under a name without an extension
 # through Qt's own save dialog (titled in Russian when the toolkit's
 # translations are installed), font size and wrapping changed from the menus,
-# resized and closed; the next notepad opens at that size.
+# resized and closed; the next notepad opens at that size. Typed text is
+# not closed away unasked, and a sign Windows-1251 lacks is never saved as "?".
 source "$E2E_LIB"
 start_x
 
@@ -97,9 +98,64 @@ pass "resized to 700x480 and closed"
 
 open_memo "$E2E_TMP/saved.txt"
 [ "$(client_size "$win")" = "700x480" ] || fail "reopened at $(client_size "$win"), not 700x480"
-wmctrl -c 'Блокнот'
-wait_gone "$pid" 20 || fail "the second notepad did not close"
 pass "reopened at the size it was closed with"
+
+# Typed, then closed: the question comes; "Нет" closes without saving.
+saved_bytes=$(od -An -tx1 <"$E2E_TMP/saved.txt")
+xdotool key --window "$win" ctrl+End
+xdotool type --window "$win" --delay 20 "dropped"
+sleep 0.3
+wmctrl -c 'Блокнот'
+ask=$(wait_window '^lumvar-gallery: блокнот$' 10) || fail "closing after typing asked nothing"
+kill -0 "$pid" 2>/dev/null || fail "the notepad closed before the question was answered"
+focus_window "$ask"
+# "Да" has the focus; "Нет" is next.
+xdotool key Tab space
+wait_gone "$pid" 20 || fail "\"Нет\" did not close the notepad"
+[ "$(od -An -tx1 <"$E2E_TMP/saved.txt")" = "$saved_bytes" ] || fail "\"Нет\" changed the file"
+pass "closing after typing asks to save; \"Нет\" closes and leaves the file"
+
+# "₽" has no Windows-1251 byte: "Да" to the question leads to the offer of
+# UTF-8; declined, nothing is written and the window stays; taken, the file
+# is UTF-8 and holds the sign, never "?".
+open_memo "$E2E_TMP/in.txt"
+# xdotool types a sign outside the keyboard map through a key it remaps for
+# a moment, which a busy program can read after the map is back; the
+# clipboard hands it over whole. xclip serves it until the display ends.
+printf '₽' | xclip -selection clipboard >/dev/null 2>&1
+xdotool key --window "$win" ctrl+End ctrl+v
+sleep 0.3
+wmctrl -c 'Блокнот'
+ask=$(wait_window '^lumvar-gallery: блокнот$' 10) || fail "closing after pasting ₽ asked nothing"
+focus_window "$ask"
+xdotool key Return
+sleep 1
+offer=$(wait_window '^lumvar-gallery: блокнот$' 10) || fail "saving ₽ in Windows-1251 offered nothing"
+[ "$offer" != "$ask" ] || fail "the question stayed after \"Да\""
+focus_window "$offer"
+# "Отмена" is the second button.
+xdotool key Tab space
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "the notepad closed although its save was cancelled"
+[ "$(od -An -tx1 <"$E2E_TMP/in.txt")" = "$(printf '\xcf\xf0\xe8\xe2\xe5\xf2\r\n' | od -An -tx1)" ] \
+    || fail "the cancelled save wrote $(od -An -tx1 <"$E2E_TMP/in.txt")"
+pass "closing with ₽ added: the UTF-8 offer comes; cancelled, the file and the window stay"
+
+# "Файл" > "Сохранить" is the third item.
+menu 0
+keys Down Down Down Return
+offer=$(wait_window '^lumvar-gallery: блокнот$' 10) || fail "Сохранить with ₽ offered nothing"
+focus_window "$offer"
+xdotool key Return
+for i in $(seq 1 50); do
+    [ "$(cat "$E2E_TMP/in.txt")" = $'Привет₽\r' ] && break
+    sleep 0.1
+done
+[ "$(od -An -tx1 <"$E2E_TMP/in.txt")" = "$(printf 'Привет₽\r\n' | od -An -tx1)" ] \
+    || fail "saved in UTF-8 as $(od -An -tx1 <"$E2E_TMP/in.txt")"
+wmctrl -c 'Блокнот'
+wait_gone "$pid" 20 || fail "the saved notepad did not close at once"
+pass "saved in UTF-8 with the sign; closed without a question"
 
 # Modal: the text as edited comes back when the window is closed.
 "$GALLERY_BIN" Form07Memo "E2E memo" "one|two" "" true >"$E2E_TMP/modal.out" 2>"$E2E_TMP/modal.log" &

@@ -18,22 +18,45 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "PASS: $*"; }
 
-# Starts Xvfb on a free display and openbox on it; exports DISPLAY.
+# start_x [WM]: starts Xvfb on a free display and a window manager on it,
+# openbox unless WM is xfwm4; exports DISPLAY.
 start_x() {
-    local d
+    local wm=${1:-openbox} d
     for d in $(seq 90 140); do
         [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ] && continue
         Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-        E2E_PIDS+=($!)
+        local xvfb=$! i
+        E2E_PIDS+=($xvfb)
+        # Tests running beside this one may take the same display at the
+        # same moment; the server that holds its lock is the one answering.
+        for i in $(seq 1 100); do
+            [ "$({ tr -d ' \n' <"/tmp/.X$d-lock"; } 2>/dev/null)" = "$xvfb" ] && break
+            kill -0 "$xvfb" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$xvfb" 2>/dev/null || continue
         export DISPLAY=":$d"
-        local i
         for i in $(seq 1 100); do
             xdpyinfo >/dev/null 2>&1 && break
             sleep 0.1
         done
         xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-        openbox --config-file /dev/null >"$E2E_TMP/wm.log" 2>&1 &
+        if [ "$wm" = xfwm4 ]; then
+            # xfwm4 reads its settings over a session bus: one of its own,
+            # which ends with the test (and takes the settings service along).
+            local bus
+            bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus for xfwm4"
+            E2E_PIDS+=($(sed -n 2p <<<"$bus"))
+            DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus") NO_AT_BRIDGE=1 \
+                xfwm4 --compositor=off >"$E2E_TMP/wm.log" 2>&1 &
+        else
+            openbox --config-file /dev/null >"$E2E_TMP/wm.log" 2>&1 &
+        fi
         E2E_PIDS+=($!)
+        for i in $(seq 1 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.1
+        done
         sleep 0.5
         unset QT_QPA_PLATFORM
         export XDG_CONFIG_HOME="$E2E_TMP/config"
@@ -171,18 +194,79 @@ search_for() {
     xdotool key --window "$win" Return
 }
 
-# no_title_bar_buttons ID: fails unless the window asks for neither a close,
-# minimise nor maximise function nor any title-bar decoration, and the window
-# manager (openbox draws every button on any title bar) gave it no title bar.
-no_title_bar_buttons() {
-    local hints flags functions decorations extents
+# title_bar_without_buttons ID: fails unless the window asks the window
+# manager for the move function alone (no close, minimise, maximise or
+# resize) and for a border and a title (no button decorations), and the
+# window manager gave it a title bar: its frame is deeper above than below.
+title_bar_without_buttons() {
+    local hints flags functions decorations extents top bottom
     hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= *//p' | tr -d ' ')
     IFS=, read -r flags functions decorations _ <<<"$hints"
-    [ -n "$flags" ] && (( flags & 1 )) && ! (( functions & (0x20 | 0x10 | 0x08) )) \
-        || fail "the window asks for a close, minimise or maximise function (motif hints $hints)"
-    (( flags & 2 )) && ! (( decorations & (0x01 | 0x08 | 0x10 | 0x20 | 0x40) )) \
-        || fail "the window asks for title-bar decorations (motif hints $hints)"
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    [ -n "$flags" ] && (( flags & 1 )) && (( functions == 0x04 )) \
+        || fail "the window asks for more than the move function (motif hints $hints)"
+    (( flags & 2 )) && (( decorations == (0x02 | 0x08) )) \
+        || fail "the window asks for other decorations than a border and a title (motif hints $hints)"
+    # A window just mapped may not be framed yet.
+    for _ in $(seq 1 50); do
+        extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+        [ -n "$extents" ] && break
+        sleep 0.1
+    done
     IFS=, read -r _ _ top bottom <<<"$extents"
-    [ -n "$top" ] && [ "$top" = "$bottom" ] || fail "the window manager drew a title bar (frame $extents)"
+    [ -n "$top" ] && (( top > bottom )) || fail "the window manager drew no title bar (frame $extents)"
+}
+
+# allowed_actions ID: the actions the window manager allows on the window,
+# one a line, without the _NET_WM_ACTION_ prefix.
+allowed_actions() {
+    xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed -n 's/.*= *//p' | tr -d ' ' | tr ',' '\n' \
+        | sed 's/^_NET_WM_ACTION_//'
+}
+
+# drag_by_title ID: drags the window by the middle of its title bar 80 pixels
+# right and 60 down, as a user does; fails unless it moved by that much.
+drag_by_title() {
+    local x y w h top x2 y2 px py
+    read -r x y w h < <(frame_rect "$1")
+    top=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ' | cut -d, -f3)
+    px=$((x + w / 2)) py=$((y + top / 2))
+    xdotool mousemove "$px" "$py"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mousemove $((px + 10)) $((py + 10))
+    sleep 0.1
+    xdotool mousemove $((px + 80)) $((py + 60))
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.5
+    read -r x2 y2 _ < <(frame_rect "$1")
+    [ $((x2 - x)) -eq 80 ] && [ $((y2 - y)) -eq 60 ] \
+        || fail "dragged by the title bar from $x,$y by 80,60, the window is at $x2,$y2"
+}
+
+# click_close_box ID: clicks where openbox draws the close box, at the right
+# end of the title bar.
+click_close_box() {
+    local x y w h top
+    read -r x y w h < <(frame_rect "$1")
+    top=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ' | cut -d, -f3)
+    xdotool mousemove $((x + w - 9)) $((y + top / 2)) click 1
+    sleep 0.5
+}
+
+# title_bar_buttons_refused ID PID: the window manager's close request and
+# its minimise leave the window of program PID shown.
+title_bar_buttons_refused() {
+    local i
+    wmctrl -i -c "$1"
+    sleep 0.5
+    kill -0 "$2" 2>/dev/null || fail "the window manager's close request ended the window"
+    xdotool windowminimize "$1"
+    for i in $(seq 1 20); do
+        sleep 0.1
+        xprop -id "$1" WM_STATE | grep -q 'window state: Normal' && xdotool search --onlyvisible --name . 2>/dev/null \
+            | grep -qx "$1" && return 0
+    done
+    fail "the window stayed minimised ($(xprop -id "$1" WM_STATE | tr -d '\n\t'))"
 }
