@@ -2,6 +2,7 @@
 
 #include "platform/os/callguard.h"
 #include "platform/os/nativename.h"
+#include "platform/os/unsuremounts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ bool isFileNotFolder(const QString &path)
 {
     platform::CallGuard guard;
     guard.Limit = std::chrono::seconds(1);
-    const platform::CallGuard::Scope scope(&guard);
+    const platform::CallGuard::Scope scope(platform::UnsureMounts::read().isEmpty() ? nullptr : &guard);
     const QByteArray name = platform::toNativeName(path);
     struct stat st;
     return !name.isEmpty() && platform::guarded::fstatAt(AT_FDCWD, name.constData(), &st, 0) == 0

@@ -152,9 +152,9 @@ void TForm1::SystemFile(QString Dir)
         // The notice may open a nested loop that repaints the window.
         FlushResults();
         // The start's name may lead anywhere, a dead share included: it is
-        // looked up under the guard.
+        // looked up under the guard when the system has any unsure mount.
         const QString dir = Dir.isEmpty() ? platform::executableFolder() : Dir;
-        platform::CallGuard::use(&guard);
+        platform::CallGuard::use(unsure.isEmpty() ? nullptr : &guard);
         platform::FolderHandle start = platform::FolderHandle::open(platform::toNativeName(dir));
         platform::CallGuard::use(nullptr);
         if (guard.timedOut() || guard.cancelled()) {

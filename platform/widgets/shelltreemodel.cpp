@@ -149,10 +149,10 @@ template<typename Each> void ShellTreeModel::list(const QString &folder, Each ea
         self->m_guard->WhileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
         self->m_unsure = std::make_unique<UnsureMounts>(UnsureMounts::read());
     }
-    // Any name may lead to a share through a link: every listing is guarded,
-    // and one on a known unsure mount is skipped while an earlier call there
-    // still waits.
-    const CallGuard::Scope scope(m_guard.get(), m_unsure->keyOf(toNativeName(folder)));
+    // Any name may lead to a share through a link: with an unsure mount on
+    // the system every listing is guarded, and one on such a mount is
+    // skipped while an earlier call there still waits.
+    const CallGuard::Scope scope(m_unsure->isEmpty() ? nullptr : m_guard.get(), m_unsure->keyOf(toNativeName(folder)));
     DirEnum dir;
     DirEntry e;
     for (bool ok = dir.findFirst(folder, QStringLiteral("*"), e); ok && each(e); ok = dir.findNext(e)) {

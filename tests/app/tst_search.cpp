@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -162,6 +163,8 @@ private Q_SLOTS:
     void countsText();
     void countsAfterSearch();
     void countsUnreadableFile();
+    void filesChangedWhileRunsAreInFlight_data();
+    void filesChangedWhileRunsAreInFlight();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
@@ -1342,6 +1345,81 @@ void tst_Search::countsUnreadableFile()
     QCOMPARE(form.Counts.Unreadable, 1);
     QCOMPARE(form.Counts.Found, 1);
     QVERIFY(form.StatusCounts->text().contains(QStringLiteral("не прочитано: 1 файл ·")));
+}
+
+// Files of a run change under the search after they were listed: some of
+// the run in flight (first blocks already read), some of the next run
+// (listed, not yet opened). Truncated, grown, replaced by a FIFO a writer
+// holds open, or by a link to an endless device: the search never waits on
+// them and never reads past them, every line it keeps is a whole line that
+// holds the phrase, and what cannot be read counts as unread.
+void tst_Search::filesChangedWhileRunsAreInFlight_data()
+{
+    QTest::addColumn<bool>("inRuns");
+    QTest::newRow("in runs") << true;
+    QTest::newRow("one by one") << false;
+}
+
+void tst_Search::filesChangedWhileRunsAreInFlight()
+{
+    QFETCH(bool, inRuns);
+    const QString dir = root() + "run/";
+    for (int i = 0; i < 128; ++i)
+        put(dir + QString::asprintf("f%03d.txt", i), "first needle\nsecond line\n");
+    // Runs follow the folder's own order: the roles go by place in it.
+    QStringList order;
+    walkOrder(QFile::encodeName(dir.chopped(1)), order);
+    QCOMPARE(order.size(), 128);
+    auto path = [&](int place) { return QFile::encodeName(order.at(place)); };
+    auto name = [&](int place) { return QFileInfo(order.at(place)).fileName(); };
+    const QByteArray filler = QByteArray("filler line\n").repeated(12000); // past one block
+    put(order.at(10), filler + "late needle\n");
+    put(order.at(80), filler + "late needle\n");
+    const QByteArray fifo = QFile::encodeName(root() + "fifo");
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+    // Held open for writing: a reader opened the blocking way would wait.
+    const int writer = ::open(fifo.constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    TForm1 form;
+    form.ReadFilesInRuns = inRuns;
+    bool changed = false;
+    form.SearchStepProbe = [&](TForm1::SearchStep step) {
+        if (step != TForm1::SearchStep::Hit || std::exchange(changed, true))
+            return;
+        // In flight: the first run, its first blocks in or on the way.
+        QVERIFY(::truncate(path(10).constData(), 1000) == 0);
+        QVERIFY(::truncate(path(20).constData(), 0) == 0);
+        // Listed, not yet opened: the second run.
+        QVERIFY(::truncate(path(70).constData(), 0) == 0);
+        QVERIFY(::truncate(path(80).constData(), 1000) == 0);
+        QFile grown(order.at(90));
+        QVERIFY(grown.open(QIODevice::Append));
+        grown.write("third needle\n");
+        grown.close();
+        QVERIFY(::rename(fifo.constData(), path(100).constData()) == 0);
+        QVERIFY(::unlink(path(110).constData()) == 0);
+        QVERIFY(::symlink("/dev/zero", path(110).constData()) == 0);
+    };
+    search(form, dir, "*", "needle");
+    ::close(writer);
+    QVERIFY(changed);
+    QCOMPARE(form.StatusBar1->text(), Done);
+    QStringList found;
+    for (const TFileInfo &f : std::as_const(form.FoundFiles)) {
+        found.append(QFileInfo(f.F).fileName());
+        for (const QString &line : f.A())
+            QVERIFY2(line.endsWith(QStringLiteral("needle")) && !line.contains(u'\n'), qPrintable(f.F + ": " + line));
+    }
+    for (int gone : {10, 70, 80, 100, 110})
+        QVERIFY2(!found.contains(name(gone)), qPrintable(name(gone)));
+    for (int kept : {0, 63, 64, 127})
+        QVERIFY2(found.contains(name(kept)), qPrintable(name(kept)));
+    const auto grown = std::find_if(form.FoundFiles.cbegin(), form.FoundFiles.cend(),
+                                    [&](const TFileInfo &f) { return f.F == order.at(90); });
+    QVERIFY(grown != form.FoundFiles.cend());
+    QCOMPARE(grown->Count, 2);
+    // The FIFO and the endless device.
+    QCOMPARE(form.Counts.Unreadable, 2);
 }
 
 // Each found line keeps its number in its file, read in runs or alone: line

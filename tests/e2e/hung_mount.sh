@@ -3,12 +3,12 @@
 # network share or a dropped sshfs connection: its window paints, and the
 # window manager's close ends the program within a second, with the
 # requests still stuck in the kernel. Needs /dev/fuse, mount rights and
-# Debian's python3-fusepy; passes with a note where they are missing.
+# Debian's python3-fusepy (./dev test installs it); skipped without them.
 source "$E2E_LIB"
 
 skip() {
-    pass "skipped: $*"
-    exit 0
+    echo "SKIP: $*"
+    exit 77
 }
 [ -w /dev/fuse ] || skip "no usable /dev/fuse"
 /usr/bin/python3 -c 'import fusepy' 2>/dev/null || skip "python3-fusepy is not installed"
