@@ -33,8 +33,11 @@ bool isFileNotFolder(const QString &path)
 {
     platform::CallGuard guard;
     guard.Limit = std::chrono::seconds(1);
-    const platform::CallGuard::Scope scope(platform::UnsureMounts::read().isEmpty() ? nullptr : &guard);
     const QByteArray name = platform::toNativeName(path);
+    const platform::UnsureMounts unsure = platform::UnsureMounts::read();
+    bool resolved = false;
+    const quint64 key = unsure.isEmpty() ? 0 : unsure.keyOfName(name, resolved);
+    const platform::CallGuard::Scope scope(unsure.isEmpty() || (resolved && !key) ? nullptr : &guard, key);
     struct stat st;
     return !name.isEmpty() && platform::guarded::fstatAt(AT_FDCWD, name.constData(), &st, 0) == 0
            && !S_ISDIR(st.st_mode);

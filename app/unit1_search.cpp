@@ -151,11 +151,15 @@ void TForm1::SystemFile(QString Dir)
     try {
         // The notice may open a nested loop that repaints the window.
         FlushResults();
-        // The start's name may lead anywhere, a dead share included: it is
-        // looked up under the guard when the system has any unsure mount.
+        // The start's name may lead anywhere, a dead share included: unless
+        // the kernel's cache of names shows where it leads, it is looked up
+        // under the guard.
         const QString dir = Dir.isEmpty() ? platform::executableFolder() : Dir;
-        platform::CallGuard::use(unsure.isEmpty() ? nullptr : &guard);
-        platform::FolderHandle start = platform::FolderHandle::open(platform::toNativeName(dir));
+        const QByteArray native = platform::toNativeName(dir);
+        bool resolved = false;
+        const quint64 nameKey = unsure.isEmpty() ? 0 : unsure.keyOfName(native, resolved);
+        platform::CallGuard::use(unsure.isEmpty() || (resolved && !nameKey) ? nullptr : &guard, nameKey);
+        platform::FolderHandle start = platform::FolderHandle::open(native);
         platform::CallGuard::use(nullptr);
         if (guard.timedOut() || guard.cancelled()) {
             Counts.Unreadable += qint64(guard.timedOut());

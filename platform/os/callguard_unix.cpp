@@ -206,6 +206,44 @@ Helpers &helpers()
     return *h;
 }
 
+// Leaves the process with its socket alone: nothing of the program stays
+// open in a helper, neither its window's connection nor the pipes someone
+// may be reading it through.
+void keepOnly(int keep)
+{
+    sigset_t none;
+    sigfillset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (keep > 0)
+        ::syscall(SYS_close_range, 0u, unsigned(keep - 1), 0u);
+    ::syscall(SYS_close_range, unsigned(keep + 1), ~0u, 0u);
+}
+
+// Makes a helper, twice forked so that no one waits for it: a helper stuck
+// in the kernel ends whenever it can, long after the program may. Returns
+// the caller's end of its socket.
+int forkHelper(char *buffer)
+{
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
+        return -1;
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+        if (::fork() != 0)
+            ::_exit(0);
+        keepOnly(sv[1]);
+        serve(sv[1], buffer);
+    }
+    ::close(sv[1]);
+    if (middle < 0) {
+        ::close(sv[0]);
+        return -1;
+    }
+    while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return sv[0];
+}
+
 std::shared_ptr<Helper> spawn()
 {
     Helpers &all = helpers();
@@ -218,36 +256,12 @@ std::shared_ptr<Helper> spawn()
     }
     if (!id)
         return nullptr;
-    int sv[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
+    const int sock = forkHelper(all.buffer.get());
+    if (sock < 0)
         return nullptr;
-    char *buffer = all.buffer.get();
-    const pid_t middle = ::fork();
-    if (middle == 0) {
-        // Made twice, so that no one waits for the helper: a helper stuck
-        // in the kernel ends whenever it can, long after the program may.
-        if (::fork() != 0)
-            ::_exit(0);
-        sigset_t none;
-        sigfillset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        // Nothing of the program's stays open here: not its window's
-        // connection, not the pipes someone may be reading it through.
-        const int keep = sv[1];
-        if (keep > 0)
-            ::syscall(SYS_close_range, 0u, unsigned(keep - 1), 0u);
-        ::syscall(SYS_close_range, unsigned(keep + 1), ~0u, 0u);
-        serve(keep, buffer);
-    }
-    ::close(sv[1]);
-    if (middle < 0) {
-        ::close(sv[0]);
-        return nullptr;
-    }
-    retryInterrupted([&] { return ::waitpid(middle, nullptr, 0); });
     auto h = std::make_shared<Helper>();
     h->id = id;
-    h->sock = sv[0];
+    h->sock = sock;
     all.byId[id] = h;
     return h;
 }

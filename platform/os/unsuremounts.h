@@ -23,6 +23,11 @@ public:
     // from the root) lies on or under, as a key that is never 0 and stays
     // the same for the mount point; 0 when none does.
     quint64 keyOf(QByteArrayView path) const;
+    // The key of the unsure mount a name (in the system's bytes) leads to,
+    // found without asking any file system: the name is resolved from what
+    // the kernel holds in its cache of names. Resolved is false when it
+    // could not be, and the name must be taken as possibly on one.
+    quint64 keyOfName(const QByteArray &name, bool &resolved) const;
     // Whether the real path is on an unsure mount or has one below it.
     bool anyUnder(QByteArrayView path) const;
 

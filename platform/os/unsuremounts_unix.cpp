@@ -4,6 +4,9 @@
 #include <QHash>
 
 #include <climits>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -93,6 +96,25 @@ bool UnsureMounts::anyUnder(QByteArrayView path) const
             return true;
     }
     return false;
+}
+
+quint64 UnsureMounts::keyOfName(const QByteArray &name, bool &resolved) const
+{
+    resolved = false;
+    if (name.isEmpty() || name.contains('\0'))
+        return 0;
+    // A path handle opens nothing on the file system, and a cached walk
+    // asks none for a name it does not hold: neither can wait.
+    struct open_how how = {};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_CACHED;
+    const int fd = int(::syscall(SYS_openat2, AT_FDCWD, name.constData(), &how, sizeof how));
+    if (fd < 0)
+        return 0;
+    const QByteArray real = realPathOf(fd);
+    ::close(fd);
+    resolved = !real.isEmpty();
+    return resolved ? keyOf(real) : 0;
 }
 
 QByteArray realPathOf(int fd)

@@ -150,9 +150,12 @@ template<typename Each> void ShellTreeModel::list(const QString &folder, Each ea
         self->m_unsure = std::make_unique<UnsureMounts>(UnsureMounts::read());
     }
     // Any name may lead to a share through a link: with an unsure mount on
-    // the system every listing is guarded, and one on such a mount is
-    // skipped while an earlier call there still waits.
-    const CallGuard::Scope scope(m_unsure->isEmpty() ? nullptr : m_guard.get(), m_unsure->keyOf(toNativeName(folder)));
+    // the system a listing is guarded unless the kernel's cache of names
+    // shows it is not on one, and one on such a mount is skipped while an
+    // earlier call there still waits.
+    bool resolved = false;
+    const quint64 key = m_unsure->isEmpty() ? 0 : m_unsure->keyOfName(toNativeName(folder), resolved);
+    const CallGuard::Scope scope(m_unsure->isEmpty() || (resolved && !key) ? nullptr : m_guard.get(), key);
     DirEnum dir;
     DirEntry e;
     for (bool ok = dir.findFirst(folder, QStringLiteral("*"), e); ok && each(e); ok = dir.findNext(e)) {

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void unsureMountTypes_data();
     void unsureMountTypes();
     void mountKeys();
+    void namesResolvedFromTheCache();
 };
 
 void tst_CallGuard::callsWithoutGuardAreDirect()
@@ -272,6 +273,34 @@ void tst_CallGuard::mountKeys()
     QVERIFY(!m.anyUnder("/home"));
     QVERIFY(m.anyUnder("/"));
     QVERIFY(platform::UnsureMounts::read(dir.filePath("none")).isEmpty());
+}
+
+void tst_CallGuard::namesResolvedFromTheCache()
+{
+    // Names are placed without asking any file system. A link that leads
+    // onto an unsure mount is never taken for a local folder: the kernel
+    // either follows it from its cache or says it cannot.
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath());
+    QVERIFY(QDir().mkpath(QFile::decodeName(root + "/share/sub")));
+    QVERIFY(QDir().mkpath(QFile::decodeName(root + "/local")));
+    QVERIFY(::symlink((root + "/share/sub").constData(), (root + "/link").constData()) == 0);
+    QFile table(dir.filePath("mountinfo"));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("45 22 0:40 / " + root + "/share rw - nfs4 srv:/x rw\n");
+    table.close();
+    const platform::UnsureMounts m = platform::UnsureMounts::read(table.fileName());
+    const quint64 share = m.keyOf(root + "/share");
+    QVERIFY(share != 0);
+    bool resolved = false;
+    QCOMPARE(m.keyOfName(root + "/share/sub", resolved), share);
+    QVERIFY(resolved);
+    const quint64 linked = m.keyOfName(root + "/link", resolved);
+    QVERIFY(!resolved || linked == share);
+    QCOMPARE(m.keyOfName(root + "/local", resolved), quint64(0));
+    QVERIFY(resolved);
+    m.keyOfName(root + "/missing", resolved);
+    QVERIFY(!resolved);
 }
 
 QTEST_GUILESS_MAIN(tst_CallGuard)
