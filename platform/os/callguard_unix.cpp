@@ -79,6 +79,37 @@ union FdSpace {
     struct cmsghdr align;
 };
 
+// Puts a descriptor (if any) on a message, in space the caller keeps.
+void attach(struct msghdr &msg, FdSpace &space, int fd)
+{
+    if (fd < 0)
+        return;
+    msg.msg_control = space.buf;
+    msg.msg_controllen = sizeof space.buf;
+    struct cmsghdr *c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+}
+
+// One message into buffer, with the descriptor it brought (or -1).
+ssize_t receive(int sock, void *buffer, size_t size, int &fd)
+{
+    FdSpace space;
+    struct iovec iov = {buffer, size};
+    struct msghdr msg = {};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = space.buf;
+    msg.msg_controllen = sizeof space.buf;
+    const ssize_t n = retryInterrupted([&] { return ::recvmsg(sock, &msg, MSG_CMSG_CLOEXEC); });
+    fd = -1;
+    if (struct cmsghdr *c = n > 0 ? CMSG_FIRSTHDR(&msg) : nullptr; c && c->cmsg_type == SCM_RIGHTS)
+        std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+    return n;
+}
+
 // The helper's loop: system calls only, on memory it was given before it
 // was made, as befits a copy of a program with many threads.
 [[noreturn]] void serve(int sock, char *buffer)
@@ -89,22 +120,11 @@ union FdSpace {
     Reply *rp = reinterpret_cast<Reply *>(out);
     char *payload = out + sizeof(Reply);
     for (;;) {
-        FdSpace in;
-        struct iovec iov = {buffer, sizeof(Request) + MaxName};
-        struct msghdr msg = {};
-        msg.msg_iov = &iov;
-        msg.msg_iovlen = 1;
-        msg.msg_control = in.buf;
-        msg.msg_controllen = sizeof in.buf;
-        const ssize_t n = ::recvmsg(sock, &msg, MSG_CMSG_CLOEXEC);
-        if (n < 0 && errno == EINTR)
-            continue;
+        int fd = -1;
+        const ssize_t n = receive(sock, buffer, sizeof(Request) + MaxName, fd);
         if (n < ssize_t(sizeof(Request)))
             ::_exit(0);
         buffer[n] = 0;
-        int fd = -1;
-        if (struct cmsghdr *c = CMSG_FIRSTHDR(&msg); c && c->cmsg_type == SCM_RIGHTS)
-            std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
         const int at = fd >= 0 ? fd : AT_FDCWD;
         const size_t size = std::min<size_t>(size_t(std::max<qint64>(rq->size, 0)), MaxPayload);
         qint64 rc = -1;
@@ -158,15 +178,7 @@ union FdSpace {
         reply.msg_iov = &back;
         reply.msg_iovlen = 1;
         FdSpace space;
-        if (pass >= 0) {
-            reply.msg_control = space.buf;
-            reply.msg_controllen = sizeof space.buf;
-            struct cmsghdr *c = CMSG_FIRSTHDR(&reply);
-            c->cmsg_level = SOL_SOCKET;
-            c->cmsg_type = SCM_RIGHTS;
-            c->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(c), &pass, sizeof pass);
-        }
+        attach(reply, space, pass);
         const ssize_t sent = ::sendmsg(sock, &reply, MSG_NOSIGNAL);
         if (pass >= 0)
             ::close(pass);
@@ -329,15 +341,7 @@ bool sendRequest(const Helper &h, const Request &rq, const char *name, int fd)
     msg.msg_iov = iov;
     msg.msg_iovlen = 2;
     FdSpace space;
-    if (fd >= 0) {
-        msg.msg_control = space.buf;
-        msg.msg_controllen = sizeof space.buf;
-        struct cmsghdr *c = CMSG_FIRSTHDR(&msg);
-        c->cmsg_level = SOL_SOCKET;
-        c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
-    }
+    attach(msg, space, fd);
     return retryInterrupted([&] { return ::sendmsg(h.sock, &msg, MSG_NOSIGNAL); }) >= 0;
 }
 
@@ -379,24 +383,17 @@ qint64 call(const std::shared_ptr<Helper> &owner, Request rq, const char *name, 
         const int ready = ::poll(&p, 1, WaitSliceMs);
         if (ready > 0) {
             char *in = helpers().buffer.get();
-            FdSpace space;
-            struct iovec iov = {in, sizeof(Reply) + MaxPayload};
-            struct msghdr msg = {};
-            msg.msg_iov = &iov;
-            msg.msg_iovlen = 1;
-            msg.msg_control = space.buf;
-            msg.msg_controllen = sizeof space.buf;
-            const ssize_t n = retryInterrupted([&] { return ::recvmsg(h->sock, &msg, MSG_CMSG_CLOEXEC); });
+            int got = -1;
+            const ssize_t n = receive(h->sock, in, sizeof(Reply) + MaxPayload, got);
             if (n < ssize_t(sizeof(Reply))) {
+                if (got >= 0)
+                    ::close(got);
                 giveUp(h, 0, false);
                 errno = EIO;
                 return -1;
             }
             Reply rp;
             std::memcpy(&rp, in, sizeof rp);
-            int got = -1;
-            if (struct cmsghdr *c = CMSG_FIRSTHDR(&msg); c && c->cmsg_type == SCM_RIGHTS)
-                std::memcpy(&got, CMSG_DATA(c), sizeof got);
             const size_t bytes = size_t(n) - sizeof(Reply);
             if (payload && bytes)
                 std::memcpy(payload, in + sizeof(Reply), std::min(bytes, payloadCap));
@@ -508,38 +505,38 @@ int openAt(int folder, const char *name, int flags, mode_t mode)
     return RemoteBase | (id << RemoteIdShift) | int(rc);
 }
 
+namespace {
+
+// A read of a file the helper keeps, or of one of the caller's own through
+// the helper.
+ssize_t readThrough(Op op, int fd, void *buffer, size_t size, off_t offset)
+{
+    const Request rq{op, 0, 0, -1, qint64(size), qint64(offset)};
+    if (!isRemote(fd))
+        return ssize_t(call(nullptr, rq, nullptr, fd, buffer, size));
+    Request kept = rq;
+    const std::shared_ptr<Helper> h = ownerOf(fd, kept.kept);
+    if (!h) {
+        errno = EBADF;
+        return -1;
+    }
+    return ssize_t(call(h, kept, nullptr, -1, buffer, size));
+}
+
+} // namespace
+
 ssize_t read(int fd, void *buffer, size_t size)
 {
-    if (isRemote(fd)) {
-        int kept = -1;
-        const std::shared_ptr<Helper> h = ownerOf(fd, kept);
-        if (!h) {
-            errno = EBADF;
-            return -1;
-        }
-        return ssize_t(call(h, Request{Op::Read, 0, 0, kept, qint64(size), 0}, nullptr, -1, buffer, size));
-    }
-    if (!t_guard)
+    if (!t_guard && !isRemote(fd))
         return readRetrying(fd, buffer, size);
-    return ssize_t(call(nullptr, Request{Op::Read, 0, 0, -1, qint64(size), 0}, nullptr, fd, buffer, size));
+    return readThrough(Op::Read, fd, buffer, size, 0);
 }
 
 ssize_t pread(int fd, void *buffer, size_t size, off_t offset)
 {
-    if (isRemote(fd)) {
-        int kept = -1;
-        const std::shared_ptr<Helper> h = ownerOf(fd, kept);
-        if (!h) {
-            errno = EBADF;
-            return -1;
-        }
-        return ssize_t(
-            call(h, Request{Op::ReadAt, 0, 0, kept, qint64(size), qint64(offset)}, nullptr, -1, buffer, size));
-    }
-    if (!t_guard)
+    if (!t_guard && !isRemote(fd))
         return preadRetrying(fd, buffer, size, offset);
-    return ssize_t(
-        call(nullptr, Request{Op::ReadAt, 0, 0, -1, qint64(size), qint64(offset)}, nullptr, fd, buffer, size));
+    return readThrough(Op::ReadAt, fd, buffer, size, offset);
 }
 
 ssize_t getdents(int fd, void *buffer, size_t size)

@@ -66,23 +66,6 @@ bool excludedPlace(const QByteArray &mp)
            || under("/var/lib/containers");
 }
 
-// mountinfo writes space, tab, newline and backslash as \ooo.
-QByteArray unescapeOctal(const QByteArray &s)
-{
-    QByteArray out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' && s[i + 2] <= '7'
-            && s[i + 3] >= '0' && s[i + 3] <= '7') {
-            out += char(((s[i + 1] - '0') << 6) | ((s[i + 2] - '0') << 3) | (s[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 // udev writes unsafe bytes of a label as \xHH.
 QByteArray unescapeHex(const QByteArray &s)
 {
@@ -133,8 +116,8 @@ QList<Mount> realMounts(const QString &mountInfo)
         const QList<QByteArray> tail = line.mid(dash + 3).split(' ');
         if (head.size() < 5 || tail.size() < 2)
             continue;
-        Mount m{head.at(2), unescapeOctal(head.at(3)), unescapeOctal(head.at(4)), tail.at(0),
-                unescapeOctal(tail.at(1))};
+        Mount m{head.at(2), unescapedMountField(head.at(3)), unescapedMountField(head.at(4)), tail.at(0),
+                unescapedMountField(tail.at(1))};
         if (m.point.isEmpty() || !m.point.startsWith('/'))
             continue;
         if (m.point != "/" && (excludedType(m.type) || excludedPlace(m.point)))

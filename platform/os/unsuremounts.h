@@ -37,6 +37,10 @@ private:
     QList<QByteArray> m_points;
 };
 
+// A field of the mountinfo format as it was before the kernel wrote space,
+// tab, newline and backslash as \ooo.
+QByteArray unescapedMountField(QByteArrayView field);
+
 // The real path the kernel names an open descriptor by, from the root;
 // empty when it cannot say (a removed folder).
 QByteArray realPathOf(int fd);

@@ -13,23 +13,6 @@ namespace platform {
 
 namespace {
 
-// mountinfo writes space, tab, newline and backslash as \ooo.
-QByteArray unescaped(QByteArrayView s)
-{
-    QByteArray out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' && s[i + 2] <= '7'
-            && s[i + 3] >= '0' && s[i + 3] <= '7') {
-            out += char(((s[i + 1] - '0') << 6) | ((s[i + 2] - '0') << 3) | (s[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 bool covers(QByteArrayView point, QByteArrayView path)
 {
     if (point == "/")
@@ -69,7 +52,7 @@ UnsureMounts UnsureMounts::read(const QString &mountInfo)
         const QByteArray type = line.mid(dash + 3).split(' ').value(0);
         if (head.size() < 5 || !isUnsureType(type))
             continue;
-        const QByteArray point = unescaped(head.at(4));
+        const QByteArray point = unescapedMountField(head.at(4));
         if (point.startsWith('/') && !m.m_points.contains(point))
             m.m_points.append(point);
     }
@@ -115,6 +98,22 @@ quint64 UnsureMounts::keyOfName(const QByteArray &name, bool &resolved) const
     ::close(fd);
     resolved = !real.isEmpty();
     return resolved ? keyOf(real) : 0;
+}
+
+QByteArray unescapedMountField(QByteArrayView s)
+{
+    QByteArray out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' && s[i + 2] <= '7'
+            && s[i + 3] >= '0' && s[i + 3] <= '7') {
+            out += char(((s[i + 1] - '0') << 6) | ((s[i + 2] - '0') << 3) | (s[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
 }
 
 QByteArray realPathOf(int fd)

@@ -53,8 +53,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void stuckFilesCountUnreadAndWalkGoesOn();
-    void stopWhileStartDoesNotAnswer();
-    void closeWhileStartDoesNotAnswer();
+    void stopOrCloseWhileStartDoesNotAnswer_data();
+    void stopOrCloseWhileStartDoesNotAnswer();
     void startThatNeverAnswersTimesOut();
 
 private:
@@ -155,8 +155,16 @@ void tst_HungMount::stuckFilesCountUnreadAndWalkGoesOn()
     QVERIFY(!QDir::currentPath().startsWith(root + "mnt"));
 }
 
-void tst_HungMount::stopWhileStartDoesNotAnswer()
+void tst_HungMount::stopOrCloseWhileStartDoesNotAnswer_data()
 {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("stop") << false;
+    QTest::newRow("close the window") << true;
+}
+
+void tst_HungMount::stopOrCloseWhileStartDoesNotAnswer()
+{
+    QFETCH(bool, close);
     const QString point = tree->path() + "/mnt";
     if (!mount(point, true))
         QSKIP("this machine does not allow a FUSE mount here");
@@ -170,7 +178,10 @@ void tst_HungMount::stopWhileStartDoesNotAnswer()
     QTimer::singleShot(500, &form, [&] {
         QCOMPARE(form.Button2->text(), QStringLiteral("Стоп"));
         t.start();
-        form.Button2->click();
+        if (close)
+            form.close();
+        else
+            form.Button2->click();
     });
     search(form, point);
     QVERIFY(t.isValid());
@@ -180,25 +191,7 @@ void tst_HungMount::stopWhileStartDoesNotAnswer()
     QCOMPARE(form.StatusBar1->text(), Stopped);
     QCOMPARE(form.Button2->text(), QStringLiteral("Поиск"));
     QCOMPARE(form.SearchState, 0);
-}
-
-void tst_HungMount::closeWhileStartDoesNotAnswer()
-{
-    const QString point = tree->path() + "/mnt";
-    if (!mount(point, true))
-        QSKIP("this machine does not allow a FUSE mount here");
-    TForm1 form;
-    form.show();
-    QElapsedTimer t;
-    QTimer::singleShot(300, &form, [&] {
-        t.start();
-        form.close();
-    });
-    search(form, point);
-    QVERIFY(t.isValid());
-    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
-    QVERIFY(!form.isVisible());
-    QCOMPARE(form.StatusBar1->text(), Stopped);
+    QCOMPARE(form.isVisible(), !close);
 }
 
 void tst_HungMount::startThatNeverAnswersTimesOut()

@@ -71,18 +71,9 @@ chmod +x "$editor"
 printf '\xd0\xe5\xe4\xe0\xea\xf2\xee\xf0="%s" +{line} {file}\r\n' "$editor" >"$app/Программа.ini"
 
 # Started on a folder and a phrase: the search runs without a key pressed.
-"$app/quillomb" "$tree" таблица --mask '*.txt;*.ini' >"$E2E_TMP/app.log" 2>&1 &
-pid=$!
-E2E_PIDS+=($pid)
-win=$(wait_window '^Quillomb$') || fail "no window titled Quillomb"
-focus_window "$win"
+start_app "$app" "$tree" таблица --mask '*.txt;*.ini'
 sleep 1.5
-
-xdotool mousemove --window "$win" 200 200 click 1
-sleep 0.2
-xdotool key --window "$win" ctrl+a ctrl+c
-sleep 0.3
-memo=$(clipboard)
+memo=$(lines_panel_text)
 case "$memo" in
 *"$tree/a.txt"$'\n''Таблица цен'*) ;;
 *) fail "the lines panel lacks the hit in a.txt: '$memo'" ;;

@@ -41,17 +41,9 @@ printf '\xd0\xe5\xe4\xe0\xea\xf2\xee\xf0="%s" {file}\r\n' "$editor" >"$app/Пр�
 
 # First start, a folder and a phrase, no mask: the hit is shown.
 [ ! -e "$app/Список папок.ini" ] || fail "a history file before the first start"
-"$app/quillomb" "$tree" привет >"$E2E_TMP/app.log" 2>&1 &
-pid=$!
-E2E_PIDS+=($pid)
-win=$(wait_window '^Quillomb$') || fail "no window titled Quillomb"
-focus_window "$win"
+start_app "$app" "$tree" привет
 sleep 1.5
-xdotool mousemove --window "$win" 200 200 click 1
-sleep 0.2
-xdotool key --window "$win" ctrl+a ctrl+c
-sleep 0.3
-memo=$(clipboard)
+memo=$(lines_panel_text)
 case "$memo" in
 *"$tree/привет.txt"$'\n''Привет, мир'*) ;;
 *) fail "the first search does not show the hit: '$memo'" ;;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program started on a FUSE mount that never answers, as a dead
 # network share or a dropped sshfs connection: its window paints, and the
-# window manager's close ends the program within a second, with the
+# window manager's close ends the program promptly, with the
 # requests still stuck in the kernel. Needs /dev/fuse, mount rights and
 # Debian's python3-fusepy (./dev test installs it); skipped without them.
 source "$E2E_LIB"
@@ -48,11 +48,17 @@ pass "window painted while the start folder does not answer"
 
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "program ended before it was closed"
-# The window still answers: the window manager's close reaches it.
-wmctrl -c Quillomb
-wait_gone "$pid" 1 || fail "program still running a second after its window was closed"
+# The window still answers: the window manager's close reaches it, and the
+# program ends with the request still stuck. (The search gives the request up
+# within a second, checked by the offscreen suite; here the toolkit's own
+# shutdown counts too, slower under the sanitizers.)
+for _ in $(seq 1 25); do
+    wmctrl -c Quillomb 2>/dev/null && break
+    sleep 0.2
+done
+wait_gone "$pid" 3 || fail "program still running 3 s after its window was closed"
 rc=0
 wait "$pid" || rc=$?
 [ "$rc" -eq 0 ] || fail "program ended with status $rc"
 [ ! -s "$E2E_TMP/app.log" ] || fail "program wrote to standard error: $(cat "$E2E_TMP/app.log")"
-pass "closed within a second with the request still stuck"
+pass "closed promptly with the request still stuck"

@@ -130,25 +130,37 @@ focus_window() {
     sleep 0.3
 }
 
-# start_app DIR: starts DIR/quillomb, waits for its window and focuses it;
-# sets pid and win.
+# start_app DIR [ARG...]: starts DIR/quillomb with the arguments, waits for
+# its window and focuses it; sets pid and win.
 start_app() {
-    "$1/quillomb" >"$E2E_TMP/app.log" 2>&1 &
+    "$1/quillomb" "${@:2}" >"$E2E_TMP/app.log" 2>&1 &
     pid=$!
     E2E_PIDS+=($pid)
     win=$(wait_window '^Quillomb$') || fail "no window titled Quillomb"
     focus_window "$win"
 }
 
+# lines_panel_text: the lines panel's text, copied out as a user does:
+# click into it, select all, copy.
+lines_panel_text() {
+    xdotool mousemove --window "$win" 200 200 click 1
+    sleep 0.2
+    xdotool key --window "$win" ctrl+a ctrl+c
+    sleep 0.3
+    clipboard
+}
+
 # close_app: closes the main window as the window manager's close box does.
 close_app() {
-    # The window manager may still be busy with a dialog that just closed.
+    # The window manager may still be busy with a dialog that just closed,
+    # and a close that reaches the window while a dialog is still closing is
+    # ignored, as it is for a user: on a busy machine it is asked again.
     local i
-    for i in $(seq 1 25); do
-        wmctrl -c Quillomb 2>/dev/null && break
-        sleep 0.2
+    for i in $(seq 1 20); do
+        wmctrl -c Quillomb 2>/dev/null || true
+        wait_gone "$pid" 1 && return 0
     done
-    wait_gone "$pid" 20 || fail "program did not end after its window was closed"
+    fail "program did not end after its window was closed"
 }
 
 # clipboard: the clipboard's text, empty when there is none.

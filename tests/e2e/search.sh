@@ -54,8 +54,7 @@ xdotool mousemove --window "$win" 200 20 click 1
 search_for /usr/lib '*' 'zq-no-such-phrase-qz'
 sleep 1.5
 kill -0 "$pid" 2>/dev/null || fail "program ended before it was closed"
-wmctrl -c Quillomb
-wait_gone "$pid" 30 || fail "program did not end after its window was closed during a search"
+close_app
 rc=0
 wait "$pid" || rc=$?
 [ "$rc" -eq 0 ] || fail "program exited with $rc after closing during a search: $(cat "$E2E_TMP/app.log")"
