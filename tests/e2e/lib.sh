@@ -160,6 +160,8 @@ close_app() {
         wmctrl -c Quillomb 2>/dev/null || true
         wait_gone "$pid" 1 && return 0
     done
+    # What the window manager knew then, for whoever reads the failure.
+    { pgrep -a openbox || echo "no openbox"; wmctrl -l; cat "$E2E_TMP/wm.log"; } >&2 2>&1 || true
     fail "program did not end after its window was closed"
 }
 
