@@ -71,7 +71,10 @@ struct Reply
 
 constexpr size_t MaxPayload = 128 * 1024;
 constexpr size_t MaxName = 4096;
-constexpr size_t BufferSize = sizeof(Request) + MaxName + 1 + sizeof(Reply) + MaxPayload;
+// The answer starts where a stat or statfs record may be written in place.
+constexpr size_t AnswerAt = (sizeof(Request) + MaxName + 1 + 15) / 16 * 16;
+static_assert(sizeof(Reply) % 16 == 0);
+constexpr size_t BufferSize = AnswerAt + sizeof(Reply) + MaxPayload;
 
 // One descriptor rides along with a message.
 union FdSpace {
@@ -116,7 +119,7 @@ ssize_t receive(int sock, void *buffer, size_t size, int &fd)
 {
     Request *rq = reinterpret_cast<Request *>(buffer);
     char *name = buffer + sizeof(Request);
-    char *out = buffer + sizeof(Request) + MaxName + 1;
+    char *out = buffer + AnswerAt;
     Reply *rp = reinterpret_cast<Reply *>(out);
     char *payload = out + sizeof(Reply);
     for (;;) {
