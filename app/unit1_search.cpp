@@ -286,6 +286,16 @@ void TForm1::SearchFolder(const QString &Dir, platform::TreeWalk &Walk)
     // by one under the guard: the ring could wait inside its own call.
     const quint64 key = m_folderKeys.empty() ? 0 : m_folderKeys.back();
     Matcher->setFolder(key ? Walk.folder().descriptor() : AT_FDCWD);
+    // A local folder's calls are made as ever: no guard is in force here
+    // (handlers run with none), so only an unsure one switches it on.
+    const auto underGuard = [&](auto call) {
+        if (!key)
+            return call();
+        platform::CallGuard::use(Guard, key);
+        const auto result = call();
+        platform::CallGuard::use(nullptr);
+        return result;
+    };
     auto searchRun = [&] {
         const bool batched = !key && Batch && runFiles > 1 && Matcher->canMatch();
         if (batched)
@@ -294,11 +304,11 @@ void TForm1::SearchFolder(const QString &Dir, platform::TreeWalk &Walk)
         bool going = true;
         for (std::size_t i = 0; i < runLength && going; ++i) {
             const RunEntry &r = m_run[i];
-            if (r.File) {
-                platform::CallGuard::use(key ? Guard : nullptr, key);
-                SearchFile(Dir, r.Name, r.Native, batched ? file++ : -1);
-                platform::CallGuard::use(nullptr);
-            }
+            if (r.File)
+                underGuard([&] {
+                    SearchFile(Dir, r.Name, r.Native, batched ? file++ : -1);
+                    return true;
+                });
             going = WalkPump(Dir);
         }
         runLength = 0;
@@ -307,17 +317,17 @@ void TForm1::SearchFolder(const QString &Dir, platform::TreeWalk &Walk)
     };
     platform::DirEntry e;
     bool going = true;
-    for (;;) {
-        const quint64 timedOut = Guard ? Guard->timedOut() : 0;
-        platform::CallGuard::use(key ? Guard : nullptr, key);
-        const bool more = going && Walk.nextEntry(e);
-        platform::CallGuard::use(nullptr);
-        if (!more) {
-            // A listing cut short by a file system that stopped answering.
-            if (Guard && Guard->timedOut() != timedOut)
-                ++Counts.Unreadable;
-            break;
-        }
+    const auto nextEntry = [&] {
+        if (!key)
+            return Walk.nextEntry(e);
+        const quint64 timedOut = Guard->timedOut();
+        const bool more = underGuard([&] { return Walk.nextEntry(e); });
+        // A listing cut short by a file system that stopped answering.
+        if (!more && Guard->timedOut() != timedOut)
+            ++Counts.Unreadable;
+        return more;
+    };
+    while (going && nextEntry()) {
         if (!SearchMasks.matches(e.Name))
             continue;
         if (runLength == m_run.size())
