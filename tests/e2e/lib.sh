@@ -41,22 +41,31 @@ start_x() {
             sleep 0.1
         done
         xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-        if [ "$wm" = xfwm4 ]; then
-            # xfwm4 reads its settings over a session bus: one of its own,
-            # which ends with the test (and takes the settings service along).
-            local bus
-            bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus for xfwm4"
-            E2E_PIDS+=($(sed -n 2p <<<"$bus"))
-            DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus") NO_AT_BRIDGE=1 \
-                xfwm4 --compositor=off >"$E2E_TMP/wm.log" 2>&1 &
-        else
-            openbox --config-file /dev/null >"$E2E_TMP/wm.log" 2>&1 &
-        fi
-        E2E_PIDS+=($!)
-        for i in $(seq 1 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            sleep 0.1
+        # A window manager that could not open the display (it happens on a
+        # busy machine) is started again: without one no close ever arrives.
+        local attempt wmpid
+        for attempt in 1 2 3; do
+            if [ "$wm" = xfwm4 ]; then
+                # xfwm4 reads its settings over a session bus: one of its own,
+                # which ends with the test (and takes the settings service along).
+                local bus
+                bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus for xfwm4"
+                E2E_PIDS+=($(sed -n 2p <<<"$bus"))
+                DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus") NO_AT_BRIDGE=1 \
+                    xfwm4 --compositor=off >>"$E2E_TMP/wm.log" 2>&1 &
+            else
+                openbox --config-file /dev/null >>"$E2E_TMP/wm.log" 2>&1 &
+            fi
+            wmpid=$!
+            E2E_PIDS+=($wmpid)
+            for i in $(seq 1 100); do
+                xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+                kill -0 "$wmpid" 2>/dev/null || break
+                sleep 0.1
+            done
         done
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
+            || fail "the window manager did not start: $(cat "$E2E_TMP/wm.log")"
         sleep 0.5
         unset QT_QPA_PLATFORM
         export XDG_CONFIG_HOME="$E2E_TMP/config"
