@@ -1,7 +1,7 @@
 #include "app/unit1.h"
 
 #include "app/foundfileslist.h"
-#include "app/foundlines.h"
+#include "search/foundlines.h"
 #include "platform/os/ansi.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/locale.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumvar/core/lumvar.h"
+#include "search/foldersearch.h"
 #include "platform/os/wildcard.h"
 
 #include <QStringList>
@@ -18,15 +19,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class PhraseMatcher;
 class QMenu;
 struct StartOptions;
-namespace platform {
-class CallGuard;
-class FileBatch;
-class TreeWalk;
-class UnsureMounts;
-} // namespace platform
 
 class FoundLines;
 namespace platform {
@@ -46,17 +40,7 @@ struct TFileInfo
 };
 
 // What a search went through, shown in the status bar's second panel.
-struct TSearchCounts
-{
-    qint64 Folders = 0;
-    qint64 Files = 0; // files matching the mask, searched
-    qint64 Found = 0;
-    qint64 Lines = 0;
-    qint64 Unreadable = 0;
-    qint64 Milliseconds = 0;
-    // In Russian, the nouns in the forms their numbers take.
-    QString Text() const;
-};
+using TSearchCounts = SearchCounts;
 
 // A framed edit with its caption label beside it.
 struct TLabeledEdit
@@ -65,7 +49,7 @@ struct TLabeledEdit
     QLabel *EditLabel = nullptr;
 };
 
-class TForm1 : public QWidget
+class TForm1 : public QWidget, private SearchSink
 {
     Q_OBJECT
 
@@ -212,44 +196,27 @@ private:
     // running search's matcher.
     void FlushResults(SearchStep step = SearchStep::Flush);
     void FlushFinalResults();
-    // Batched is the file's place in the run last loaded, or -1.
-    void SearchFile(const QString &Dir, const QString &Name, const QByteArray &NativeName, int Batched);
-    // The files of the walk's current folder, Dir.
-    void SearchFolder(const QString &Dir, platform::TreeWalk &Walk);
-    // PumpMessages for the walk: the folder entered last reaches the status
-    // panel only when the window is about to handle messages, so a deep
-    // walk does not spell out every long name it enters.
-    bool WalkPump(const QString &Dir);
-    void ShowWalkedFolder(QStringView Dir);
-    bool WalkedFolderPending = false;
+    // What the running search tells the window.
+    void foundLine(const SearchedFile &file, PhraseMatcher::Line line, PhraseMatcher::Encoding encoding,
+                   qint64 lineNumber) override;
+    void fileDone(const SearchedFile &file) override;
+    bool tickDue() override;
+    bool tick() override;
+    // The folder entered last reaches the status panel only when the window
+    // is about to handle messages, so a deep walk does not spell out every
+    // long name it enters.
+    void folderWalked(QStringView dir) override;
+    void folderRefused(QStringView dir) override;
+    void catchUp() override;
+    void enteringFolder(const QString &path) override;
+    // The file of the last line told has its name among the lines.
+    bool m_fileListed = false;
     QStringList PendingList;
     std::chrono::steady_clock::time_point NextListTime{};
     // Every line the lines panel shows after a search, kept once: names,
     // matching lines and blank lines; FoundFiles entries point into it.
     std::unique_ptr<FoundLines> m_lines;
     qsizetype m_shownLines = 0;
-    PhraseMatcher *Matcher = nullptr;
-    platform::FileBatch *Batch = nullptr;
-    // Calls on unsure mounts go through the running search's guard. The
-    // walk's folders each have the key of the unsure mount they are on (0:
-    // none), by depth; a folder on one is never entered, its files are
-    // opened through its handle.
-    platform::CallGuard *Guard = nullptr;
-    QByteArray m_startReal;
-    qsizetype m_startPathLength = 0;
-    bool m_unsureInTree = false;
-    std::vector<quint64> m_folderKeys;
-    quint64 m_openingKey = 0;
-    quint64 UnsureKeyOf(const QString &path) const;
-    platform::UnsureMounts *m_unsure = nullptr;
-    // The entries of the folder being searched that match the mask, gathered
-    // until a run of files is opened and read together; kept from run to run
-    // so their names reuse their storage.
-    struct RunEntry
-    {
-        QString Name;
-        QByteArray Native;
-        bool File = false;
-    };
-    std::vector<RunEntry> m_run;
+    // The running search, for closing its finished files before handlers run.
+    FolderSearch *m_search = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 #include "app/foundfileslist.h"
-#include "app/foundlines.h"
+#include "search/foundlines.h"
 #include "app/unit1.h"
 
 #include "lumvar/files/tiniprogram.h"
@@ -37,14 +37,6 @@ QString nameOf(const QString &path)
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-QString elapsedText(qint64 ms)
-{
-    if (ms < 60000)
-        return QStringLiteral("%1,%2 с").arg(ms / 1000).arg(ms % 1000 / 100);
-    const qint64 s = ms / 1000;
-    return QStringLiteral("%1 мин %2 с").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 FoundFilesList::FoundFilesList(QWidget *parent)
@@ -77,18 +69,6 @@ QMimeData *FoundFilesList::mimeData(const QList<QListWidgetItem *> &items) const
     data->setUrls(urls);
     data->setText(names.join(u'\n'));
     return data;
-}
-
-QString TSearchCounts::Text() const
-{
-    const auto &S = *Lumvar->S;
-    const QString file1 = QStringLiteral("файл"), file234 = QStringLiteral("файла"), file5 = QStringLiteral("файлов");
-    return S.DeclensionNouns(Folders, QStringLiteral("папка"), QStringLiteral("папки"), QStringLiteral("папок"))
-           + QStringLiteral(" · ") + S.DeclensionNouns(Files, file1, file234, file5) + QStringLiteral(" · найдено: ")
-           + S.DeclensionNouns(Found, file1, file234, file5) + QStringLiteral(", ")
-           + S.DeclensionNouns(Lines, QStringLiteral("строка"), QStringLiteral("строки"), QStringLiteral("строк"))
-           + QStringLiteral(" · не прочитано: ") + S.DeclensionNouns(Unreadable, file1, file234, file5)
-           + QStringLiteral(" · ") + elapsedText(Milliseconds);
 }
 
 void TForm1::ShowCounts()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/linesource.h"
+
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QColor>
@@ -28,22 +30,7 @@ class LinesView : public QAbstractScrollArea
 public:
     // Where the lines come from. The view keeps no copy: it asks for the lines
     // it draws or copies, so the source must outlive its use by the view.
-    class Source
-    {
-    public:
-        virtual ~Source() = default;
-        virtual qsizetype lineCount() const = 0;
-        virtual QString line(qsizetype index) const = 0;
-        // What drawing and moving about need, which a source holding long
-        // lines should give without making the whole line.
-        virtual qsizetype lineLength(qsizetype index) const { return line(index).size(); }
-        virtual QString linePrefix(qsizetype index, qsizetype maxLength) const { return line(index).left(maxLength); }
-        // A number shown beside the line, not part of its text; none for 0.
-        virtual qint64 lineNumber(qsizetype) const { return 0; }
-        // Stretches of text, the line or the start of it drawn, to mark
-        // (start and length, in order).
-        virtual QList<std::pair<qsizetype, qsizetype>> marks(qsizetype, QStringView) const { return {}; }
-    };
+    using Source = LineSource;
 
     // A place in the text: a row and a position (UTF-16 unit) within its line.
     struct Position

@@ -1,4 +1,4 @@
-#include "app/foundlines.h"
+#include "search/foundlines.h"
 #include "app/unit1.h"
 #include "modalwatcher.h"
 #include "openfds.h"

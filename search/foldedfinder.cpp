@@ -1,4 +1,4 @@
-#include "app/foldedfinder.h"
+#include "search/foldedfinder.h"
 
 #include <algorithm>
 #include <bit>

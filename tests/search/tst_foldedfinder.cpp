@@ -1,5 +1,5 @@
-#include "app/foldedfinder.h"
-#include "app/phrasematcher.h"
+#include "search/foldedfinder.h"
+#include "search/phrasematcher.h"
 #include "platform/os/ansi.h"
 
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/foldedfinder.h"
+#include "search/foldedfinder.h"
 #include "platform/os/blockreader.h"
 #include "platform/os/filebatch.h"
 

@@ -1,4 +1,4 @@
-#include "app/phrasematcher.h"
+#include "search/phrasematcher.h"
 
 #include "platform/os/ansi.h"
 #include "platform/os/unicodetext.h"

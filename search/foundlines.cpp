@@ -1,4 +1,4 @@
-#include "app/foundlines.h"
+#include "search/foundlines.h"
 
 #include "platform/os/ansi.h"
 #include "platform/os/unicodetext.h"

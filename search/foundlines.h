@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/linesview.h"
+#include "platform/os/linesource.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,7 +18,7 @@
 // bytes read, 8-bit (Windows-1251) or UTF-8 as they were matched, and are
 // decoded only when drawn or asked for; names are kept as UTF-8. Storage grows in blocks, so adding a line
 // never moves the lines before it.
-class FoundLines final : public platform::LinesView::Source
+class FoundLines final : public platform::LineSource
 {
 public:
     FoundLines();
