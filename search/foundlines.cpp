@@ -162,6 +162,18 @@ void FoundLines::clear()
 
 void FoundLines::setPhrase(const QString &loweredPhrase)
 {
+    m_marks.setPhrase(loweredPhrase);
+}
+
+QList<std::pair<qsizetype, qsizetype>> FoundLines::marks(qsizetype index, QStringView text) const
+{
+    if (m_lines[size_t(index)].number == 0)
+        return {};
+    return m_marks.in(text, m_lines[size_t(index)].place & TextBit);
+}
+
+void PhraseMarks::setPhrase(const QString &loweredPhrase)
+{
     m_lowered = loweredPhrase;
     m_folded = platform::unicode::folded(loweredPhrase);
 }
@@ -169,12 +181,11 @@ void FoundLines::setPhrase(const QString &loweredPhrase)
 // Lower-casing keeps every Windows-1251 character one unit and simple
 // folding keeps every character in its plane, so places in the changed text
 // are places in the text shown.
-QList<std::pair<qsizetype, qsizetype>> FoundLines::marks(qsizetype index, QStringView text) const
+QList<std::pair<qsizetype, qsizetype>> PhraseMarks::in(QStringView text, bool utf8) const
 {
     QList<std::pair<qsizetype, qsizetype>> out;
-    if (m_lowered.isEmpty() || m_lines[size_t(index)].number == 0)
+    if (m_lowered.isEmpty())
         return out;
-    const bool utf8 = m_lines[size_t(index)].place & TextBit;
     const QString &phrase = utf8 ? m_folded : m_lowered;
     const QString changed = utf8 ? platform::unicode::folded(text) : text.toString().toLower();
     if (changed.size() != text.size())

@@ -13,6 +13,20 @@
 #include <utility>
 #include <vector>
 
+// Where a phrase stands in a found line's text: the stretches (start and
+// length, in order) that match it as the search matched, letters folded for
+// a UTF-8 line and lowered for a Windows-1251 one.
+class PhraseMarks
+{
+public:
+    void setPhrase(const QString &loweredPhrase);
+    QList<std::pair<qsizetype, qsizetype>> in(QStringView text, bool utf8) const;
+
+private:
+    QString m_lowered;
+    QString m_folded;
+};
+
 // The lines a search shows, kept once and only appended to: each found
 // file's name, its matching lines and a blank line. Matching lines stay the
 // bytes read, 8-bit (Windows-1251) or UTF-8 as they were matched, and are
@@ -81,7 +95,6 @@ private:
 
     std::vector<Block> m_blocks;
     std::deque<Entry> m_lines;
-    QString m_lowered;
-    QString m_folded;
+    PhraseMarks m_marks;
     qsizetype m_textBytes = 0;
 };
