@@ -257,7 +257,7 @@ void FolderSearch::searchFolder(const QString &Dir)
     platform::TreeWalk &Walk = *m_walk;
     ++m_counts.Folders;
     m_walkedPending = true;
-    walkPump(Dir);
+    bool going = walkPump(Dir);
     // One listing serves both passes: the files matching the mask in order,
     // and the sub-folders the walk keeps for afterwards, so that no folder
     // stays open while its sub-folders are walked. The entries matching the
@@ -300,7 +300,6 @@ void FolderSearch::searchFolder(const QString &Dir)
         return going;
     };
     platform::DirEntry e;
-    bool going = true;
     const auto nextEntry = [&] {
         if (!key)
             return Walk.nextEntry(e);
@@ -339,7 +338,7 @@ void FolderSearch::searchFolder(const QString &Dir)
 
 bool FolderSearch::walkPump(const QString &Dir)
 {
-    if (!m_sink->tickDue())
+    if (!running() || !m_sink->tickDue())
         return running();
     if (m_walkedPending)
         tellWalkedFolder(Dir);
@@ -354,7 +353,8 @@ void FolderSearch::tellWalkedFolder(QStringView Dir)
 
 bool FolderSearch::pump()
 {
-    if (m_sink->tickDue()) {
+    // Once stopped, the caller is not asked again.
+    if (running() && m_sink->tickDue()) {
         // Files done with are closed before the caller's handlers run: one
         // may wait in a dialog for long.
         closeFinished();
