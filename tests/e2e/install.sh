@@ -21,10 +21,13 @@ usr="$dest/usr"
 
 required=(
     bin/quillomb
+    bin/quillomb-find
     "share/applications/$id.desktop"
     "share/metainfo/$id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$id.svg"
     share/man/man1/quillomb.1.gz
+    share/man/man1/quillomb-find.1.gz
+    share/bash-completion/completions/quillomb-find
     share/doc/quillomb/copyright
     share/doc/quillomb/changelog.Debian.gz
 )
@@ -42,13 +45,15 @@ expected=$(printf 'usr/%s\n' "${required[@]}" "${pngs[@]:0:npng}" | sort)
 [ "$found" = "$expected" ] || fail "unexpected install set: $(diff <(echo "$expected") <(echo "$found") | grep '^[<>]')"
 pass "installs exactly the program's files ($(echo "$found" | wc -l), $npng bitmap icons)"
 
-# Nothing writable by others; the binary alone executable.
-[ "$(stat -c %a "$usr/bin/quillomb")" = 755 ] || fail "binary mode $(stat -c %a "$usr/bin/quillomb")"
+# Nothing writable by others; the binaries alone executable.
+for b in quillomb quillomb-find; do
+    [ "$(stat -c %a "$usr/bin/$b")" = 755 ] || fail "$b mode $(stat -c %a "$usr/bin/$b")"
+done
 bad=$(cd "$dest" && find . -type f -perm /022 || true)
 [ -z "$bad" ] || fail "writable by group or others: $bad"
-bad=$(cd "$usr" && find . -type f ! -path ./bin/quillomb -perm /111 || true)
+bad=$(cd "$usr" && find . -type f ! -path './bin/*' -perm /111 || true)
 [ -z "$bad" ] || fail "data files marked executable: $bad"
-pass "modes: binary 755, nothing writable by group or others"
+pass "modes: binaries 755, nothing writable by group or others"
 
 desktop="$usr/"share/applications/$id.desktop""
 metainfo="$usr/share/metainfo/$id.metainfo.xml"
@@ -71,6 +76,7 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launches another entry"
 grep -q '<binary>quillomb</binary>' "$metainfo" || fail "metainfo does not provide the binary"
+grep -q '<binary>quillomb-find</binary>' "$metainfo" || fail "metainfo does not provide the console search"
 for lang in '' ' xml:lang="ru"'; do
     grep -q "<summary$lang>" "$metainfo" && grep -q "<p$lang>" "$metainfo" || fail "metainfo lacks summary or description for '$lang'"
 done
@@ -112,4 +118,11 @@ history="$XDG_DATA_HOME/quillomb/Список папок.ini"
 for i in $(seq 1 50); do [ -f "$history" ] && break; sleep 0.1; done
 [ -f "$history" ] || fail "no history in the data folder: $(ls -R "$E2E_TMP/data" 2>&1)"
 pass "the installed program keeps its history in \$XDG_DATA_HOME/quillomb"
+
+# The console search runs from the same read-only folder, on the engine alone.
+out=$("$usr/bin/quillomb-find" -n FOUND "$tree") || fail "quillomb-find exit status $?"
+[ "$out" = "$tree/a.txt:1:installed and found" ] || fail "quillomb-find printed '$out'"
+bash -n "$usr/share/bash-completion/completions/quillomb-find" || fail "the completion script does not parse"
+man -l "$usr/share/man/man1/quillomb-find.1.gz" >/dev/null 2>&1 || ! command -v man >/dev/null || fail "the manual page does not render"
+pass "the installed console search finds the file; its completion and manual page load"
 close_app
