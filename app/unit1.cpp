@@ -1,7 +1,6 @@
 #include "app/unit1.h"
 
 #include "app/foundfileslist.h"
-#include "search/foundlines.h"
 #include "platform/os/ansi.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/locale.h"
@@ -11,6 +10,7 @@
 #include "platform/widgets/fixedrowdelegate.h"
 #include "platform/widgets/linesview.h"
 #include "platform/widgets/workarea.h"
+#include "search/foundlines.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

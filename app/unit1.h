@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lumvar/core/lumvar.h"
-#include "search/foldersearch.h"
 #include "platform/os/wildcard.h"
+#include "search/foldersearch.h"
 
 #include <QStringList>
 #include <QVector>

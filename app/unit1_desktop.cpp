@@ -1,7 +1,7 @@
 #include "app/commandline.h"
 #include "app/foundfileslist.h"
-#include "search/foundlines.h"
 #include "app/unit1.h"
+#include "search/foundlines.h"
 
 #include "lumvar/files/tiniprogram.h"
 #include "platform/os/fileio.h"

@@ -18,18 +18,33 @@
 #      threads (not pinned: its threads are the point)
 #   8. the main window shown: launch until mapped, against the peers
 #      (bench/window-shown.sh, under Xvfb), when WINDOW=1
+#   f1-f5. the console search quillomb-find against rg -j1, grep -r and
+#      ugrep, all on the same options (case ignored, fixed string, hidden
+#      files, no ignore files, one thread): f1 row 1 with -l, f2 row 2 with
+#      -n, f3 the Windows-1251 tree (plain rg, grep and ugrep read it as
+#      UTF-8 and find none: that is the row's point; rg -E windows-1251 and
+#      ugrep --encoding=CP1251, told the one encoding, beside them), f4 the
+#      UTF-8 tree, f5 the empty folder. Skipped when quillomb-find is not
+#      built; ugrep's column when it is missing and cannot be installed.
 #
 # Each row's commands run side by side in one hyperfine run, their output
 # read through a pipe (ripgrep stops at the first match when it sees
 # /dev/null), all on one processor: the cores of a shared machine can differ
 # by a quarter in speed, and a command that lands on the slower one more often
 # would skew the ratio. Before timing, the harness must find the same files as ripgrep
-# and grep; differences are counted and printed.
+# and grep; differences are counted and printed. quillomb-find must list the
+# harness's files in the harness's order, and print its lines.
 #
-#   bench/compare.sh [HARNESS]
+#   bench/compare.sh [HARNESS [QUILLOMB_FIND]]
+#   bench/compare.sh --check [HARNESS [QUILLOMB_FIND]]
+#
+# --check runs the checks alone, times nothing, and exits with 1 when
+# quillomb-find and the harness differ.
 #
 # Environment, for a run on something smaller than the defaults:
 #   HARNESS      the harness (default build/bench/quillomb-search; also $1)
+#   QUILLOMB_FIND  the console search (default: find/quillomb-find beside the
+#                harness's folder, build/find/quillomb-find; also $2)
 #   READ_FLOOR   the read-floor program (default: read-floor beside HARNESS);
 #                its column is left out when it is missing
 #   TREE         the big tree (default: the Debian kernel source, extracted
@@ -47,11 +62,17 @@
 #   WINDOW       1: time the window rows too; APP the program (build/app/quillomb)
 #
 # Needs hyperfine, ripgrep, time and, for the default tree, linux-source;
-# installs them when run as root.
+# installs them, and ugrep, when run as root.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+check_only=0
+if [ "${1:-}" = --check ]; then
+    check_only=1
+    shift
+fi
 harness=$(realpath "${1:-${HARNESS:-$here/../build/bench/quillomb-search}}")
 floor=${READ_FLOOR:-$(dirname "$harness")/read-floor}
+finder=$(realpath -m "${2:-${QUILLOMB_FIND:-$(dirname "$harness")/../find/quillomb-find}}")
 data=${BENCH_DATA:-${XDG_CACHE_HOME:-$HOME/.cache}/quillomb-bench}
 rare=${RARE_PHRASE:-heisenbug}
 common=${COMMON_PHRASE:-return}
@@ -72,6 +93,8 @@ done
 need=()
 pkgs=(hyperfine ripgrep time)
 [ -n "${TREE:-}" ] || pkgs+=(linux-source)
+# Only its own column needs ugrep: without root to install it, that is left out.
+[ "$(id -u)" -ne 0 ] || pkgs+=(ugrep)
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
@@ -113,7 +136,8 @@ mkdir -p "$empty"
 # Every line 100 bytes and a hit for the rare phrase.
 bigdir="$data/lines-$big_lines"
 big="$bigdir/many-lines.txt"
-if [ ! -f "$big" ] || [ "$(stat -c %s "$big")" -ne $((big_lines * 100)) ]; then
+# The checks need neither this file nor the long line below.
+if [ "$check_only" -eq 0 ] && { [ ! -f "$big" ] || [ "$(stat -c %s "$big")" -ne $((big_lines * 100)) ]; }; then
     mkdir -p "$bigdir"
     awk -v n="$big_lines" -v p="$rare" 'BEGIN {
         pad = sprintf("%*s", 99 - 9 - 1 - length(p) - 1, "")
@@ -127,7 +151,7 @@ fi
 longdir="$data/line-$line_bytes"
 long="$longdir/one-line.txt"
 long_size=$((line_bytes + ${#rare} + 12))
-if [ ! -f "$long" ] || [ "$(stat -c %s "$long")" -ne "$long_size" ]; then
+if [ "$check_only" -eq 0 ] && { [ ! -f "$long" ] || [ "$(stat -c %s "$long")" -ne "$long_size" ]; }; then
     mkdir -p "$longdir"
     { printf 'start %s ' "$rare"; head -c "$line_bytes" /dev/zero | tr '\0' a; printf ' end\n'; } >"$long.tmp"
     mv "$long.tmp" "$long"
@@ -135,7 +159,7 @@ fi
 
 # hyperfine runs the commands without a shell and splits them on blanks and
 # quotes: paths must not hold a quote of their own.
-for p in "$harness" "$floor" "$tree" "$rutree" "$rutree8" "$empty" "$bigdir" "$longdir"; do
+for p in "$harness" "$floor" "$finder" "$tree" "$rutree" "$rutree8" "$empty" "$bigdir" "$longdir"; do
     case "$p" in *"'"* | *'"'* | *'\'*) echo "a quote in a path is not supported: $p" >&2; exit 2 ;; esac
 done
 for p in "$rare" "$common" "$ru"; do
@@ -143,6 +167,14 @@ for p in "$rare" "$common" "$ru"; do
 done
 have_floor=1
 [ -x "$floor" ] || have_floor=0
+have_finder=1
+[ -x "$finder" ] || have_finder=0
+have_ugrep=1
+command -v ugrep >/dev/null || have_ugrep=0
+[ "$check_only" -eq 0 ] || [ "$have_finder" -eq 1 ] || {
+    echo "no quillomb-find at $finder: build the project first" >&2
+    exit 1
+}
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -151,9 +183,11 @@ table="$out/table.tsv"
 echo "tree: $tree ($(find "$tree" -type f | wc -l) files, $(du -sh "$tree" | cut -f1))"
 echo "Windows-1251 tree: $rutree ($(find "$rutree" -type f -name '*.txt' | wc -l) files, $(du -sh "$rutree" | cut -f1))"
 echo "UTF-8 tree: $rutree8 ($(find "$rutree8" -type f -name '*.txt' | wc -l) files, $(du -sh "$rutree8" | cut -f1))"
-echo "big file: $big ($big_lines lines, $(du -h "$big" | cut -f1))"
+[ "$check_only" -eq 1 ] || echo "big file: $big ($big_lines lines, $(du -h "$big" | cut -f1))"
 echo "harness: $harness"
 if [ "$have_floor" -eq 1 ]; then echo "read floor: $floor"; else echo "read floor: none at $floor, its column is skipped"; fi
+if [ "$have_finder" -eq 1 ]; then echo "quillomb-find: $finder"; else echo "quillomb-find: none at $finder, rows f1-f5 are skipped"; fi
+if [ "$have_ugrep" -eq 1 ]; then ugrep --version | head -n1 | cut -d' ' -f1-2; else echo "ugrep: missing, its column is skipped"; fi
 echo "$(nproc) cores${pin:+, every timed command on processor $pin}; hyperfine $(hyperfine --version | cut -d' ' -f2); $(rg --version | sed -n 1p); $(grep --version | head -n1)"
 echo
 
@@ -161,6 +195,75 @@ rg_=(rg -j1 --no-ignore --hidden -F)
 
 # Sorted names; the harness ends each with a line break, as rg and grep do.
 count_diff() { comm -3 "$1" "$2" | wc -l; }
+
+# quillomb-find against the harness, the window's own search. Names
+# (-l, zero-ended) must be the same in the same order; with -n, each line
+# "NAME\0N:TEXT" of quillomb-find is set in the harness's form, the name
+# once and each line behind a tab, and both must be the same bytes.
+find_differs=0
+find_check() {
+    local what=$1 dir=$2 phrase=$3 mode=$4 rc=0
+    shift 4
+    local h_opts=(-0) f_opts=(-0)
+    if [ "$mode" = names ]; then h_opts+=(-l); f_opts+=(-l); else h_opts+=(-n); f_opts+=(-n); fi
+    "$harness" "${h_opts[@]}" "$@" "$dir" '*' "$phrase" 2>/dev/null >"$out/h.bin" || true
+    "$finder" "${f_opts[@]}" "$@" -- "$phrase" "$dir" 2>"$out/f.err" >"$out/f.bin" || rc=$?
+    python3 - "$out/h.bin" "$out/f.bin" "$mode" "$what" "$rc" "$out/f.err" <<'PY' || find_differs=1
+import sys
+harness, found, mode, what, rc, err = sys.argv[1:]
+h = open(harness, "rb").read()
+f = open(found, "rb").read()
+if mode == "lines":
+    # NAME\0N:TEXT\n, a name never holding a zero byte and a line never a
+    # line break: rebuilt as the harness writes them.
+    out, last, at = bytearray(), None, 0
+    while at < len(f):
+        z = f.index(b"\0", at)
+        nl = f.index(b"\n", z)
+        name, line = f[at:z], f[z + 1:nl + 1]
+        if name != last:
+            out += name + b"\0"
+            last = name
+        out += b"\t" + line
+        at = nl + 1
+    f = bytes(out)
+names = h.count(b"\0")
+lines = h.count(b"\n")
+shown = f"{names} files" + (f", {lines} lines" if mode == "lines" else "")
+status = "" if rc in ("0", "1") else f"; quillomb-find ended with {rc}: " + \
+    open(err, "rb").read().decode("utf-8", "replace").strip().split("\n")[0]
+if h == f:
+    print(f"{what}: quillomb-find -{'l' if mode == 'names' else 'n'} the same as the harness, {shown}{status}")
+    sys.exit(0)
+def entries(b):
+    return b.replace(b"\0", b"\n").split(b"\n")
+a, b = entries(h), entries(f)
+first = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+found_names = f.count(b"\0")
+print(f"{what}: quillomb-find DIFFERS from the harness ({shown} from the harness,"
+      f" {found_names} files from quillomb-find){status}; first difference at entry {first}:")
+for side, l in (("harness", a), ("quillomb-find", b)):
+    print(f"    {side:13} {l[first][:200].decode('utf-8', 'replace') if first < len(l) else '(end)'}")
+sys.exit(1)
+PY
+}
+
+if [ "$have_finder" -eq 1 ]; then
+    echo "== checks: quillomb-find finds what the harness finds, in its order =="
+    find_check "'$rare' names" "$tree" "$rare" names
+    find_check "'$common' lines" "$tree" "$common" lines
+    find_check "'$ru' names in Windows-1251" "$rutree" "$ru" names
+    find_check "'$ru' lines in Windows-1251" "$rutree" "$ru" lines
+    find_check "'$ru' names in UTF-8" "$rutree8" "$ru" names
+    find_check "'$ru' lines in UTF-8" "$rutree8" "$ru" lines
+    find_check "'$ru' names in UTF-8, --windows-1251" "$rutree8" "$ru" names --windows-1251
+    rm -f "$out/h.bin" "$out/f.bin" "$out/f.err"
+    echo
+fi
+if [ "$check_only" -eq 1 ]; then
+    [ "$find_differs" -eq 0 ] || { echo "quillomb-find and the harness differ" >&2; exit 1; }
+    exit 0
+fi
 
 echo "== checks: the harness finds what the others find =="
 "$harness" -l "$tree" '*' "$rare" 2>/dev/null | sort >"$out/q.txt" || true
@@ -272,6 +375,42 @@ BENCH_RUNS=$((runs * 4)) bench "4 empty folder" \
     quillomb "'$harness' -l '$empty' * '$rare'" \
     rg "rg -il -F -j1 --no-ignore --hidden -- '$rare' '$empty'"
 
+# The console search against the console peers, each told to do the same
+# work: case ignored, a fixed string, hidden files and no ignore files, one
+# thread. In a UTF-8 locale, as a user's shell has it: grep folds Russian
+# letters only there.
+if [ "$have_finder" -eq 1 ]; then
+    (
+        export LC_ALL=C.UTF-8
+        # peers OPTIONS PHRASE DIR: the peers' names and commands for bench.
+        peers() {
+            printf '%s\n' rg "rg -j1 -i $1 -F --no-ignore --hidden -- '$2' '$3'" \
+                grep "grep -r -i $1 -F -- '$2' '$3'"
+            [ "$have_ugrep" -eq 0 ] || printf '%s\n' ugrep "ugrep -r -i $1 -F --hidden -J1 -- '$2' '$3'"
+        }
+        mapfile -t args < <(peers -l "$rare" "$tree")
+        bench "f1 rare '$rare', names" quillomb-find "'$finder' -l -- '$rare' '$tree'" "${args[@]}"
+
+        mapfile -t args < <(peers -n "$common" "$tree")
+        bench "f2 common '$common', lines" quillomb-find "'$finder' -n -- '$common' '$tree'" "${args[@]}"
+
+        # Read as UTF-8, Windows-1251 Russian is no text: the plain peers find
+        # nothing here. rg and ugrep told the one encoding do read it.
+        mapfile -t args < <(peers -l "$ru" "$rutree")
+        args+=("rg -E windows-1251" "rg -j1 -i -l -F --no-ignore --hidden -E windows-1251 -- '$ru' '$rutree'")
+        [ "$have_ugrep" -eq 0 ] ||
+            args+=("ugrep CP1251" "ugrep -r -i -l -F --hidden -J1 --encoding=CP1251 -- '$ru' '$rutree'")
+        bench "f3 Windows-1251 '$ru', names (plain peers: no Windows-1251)" \
+            quillomb-find "'$finder' -l -- '$ru' '$rutree'" "${args[@]}"
+
+        mapfile -t args < <(peers -l "$ru" "$rutree8")
+        bench "f4 UTF-8 '$ru', names" quillomb-find "'$finder' -l -- '$ru' '$rutree8'" "${args[@]}"
+
+        mapfile -t args < <(peers -l "$rare" "$empty")
+        BENCH_RUNS=$((runs * 4)) bench "f5 empty folder" quillomb-find "'$finder' -l -- '$rare' '$empty'" "${args[@]}"
+    )
+fi
+
 cat "$big" >/dev/null
 peak "5 one file, $big_lines lines" quillomb "$harness" "$bigdir" '*' "$rare"
 peak "5 one file, $big_lines lines" rg "${rg_[@]}" -i -n -- "$rare" "$bigdir"
@@ -298,8 +437,8 @@ if [ "${WINDOW:-0}" = 1 ]; then
 fi
 
 echo
-echo "== times: mean ± deviation of $runs runs (empty folder: $((runs * 4))); ratio = quillomb / other =="
-column -t -s $'\t' -N row,command,time,quillomb/other "$table"
+echo "== times: mean ± deviation of $runs runs (empty folder: $((runs * 4))); ratio = the row's first command / other =="
+column -t -s $'\t' -N row,command,time,first/other "$table"
 echo
 for kind in "3 Windows-1251 searchms" "3u UTF-8 searchms8"; do
     set -- $kind

@@ -10,8 +10,8 @@
 // time from pressing Find to the end of the search, as the last line there.
 // --windows-1251 reads every file as Windows-1251 alone, as the program's
 // option of that name does. Exit status 0 after "Готово!".
-#include "search/foundlines.h"
 #include "app/unit1.h"
+#include "search/foundlines.h"
 
 #include "lumvar/core/lumvar.h"
 #include "platform/os/ansi.h"

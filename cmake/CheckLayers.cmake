@@ -7,6 +7,7 @@
 #   lumvar/files     text and dates only, no toolkit
 #   lumvar/drawing   never the dialogs or the root object
 #   lumvar/*         never the program
+#   search/, find/   the OS layer and lumvar/text only, no toolkit
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT not set")
 endif()
@@ -20,10 +21,12 @@ set(rules
   "lumvar/datetime/=>\"(lumvar/(core|files|drawing|dialogs|startup)|platform/widgets|app)/|${gui}"
   "lumvar/files/=>\"(lumvar/(core|drawing|dialogs|startup)|platform/widgets|app)/|${gui}"
   "lumvar/drawing/=>\"(lumvar/(core|dialogs|startup)|app)/"
-  "lumvar/=>\"app/")
+  "lumvar/=>\"app/"
+  "search/=>\"(lumvar/(core|datetime|files|drawing|dialogs|startup)|platform/widgets|app|find)/|${gui}"
+  "find/=>\"(lumvar/(core|datetime|files|drawing|dialogs|startup)|platform/widgets|app)/|${gui}")
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/platform/*.cpp ${ROOT}/platform/*.h ${ROOT}/lumvar/*.cpp
-     ${ROOT}/lumvar/*.h)
+     ${ROOT}/lumvar/*.h ${ROOT}/search/*.cpp ${ROOT}/search/*.h ${ROOT}/find/*.cpp ${ROOT}/find/*.h)
 set(failures "")
 foreach(src ${sources})
   file(STRINGS ${ROOT}/${src} includes REGEX "^[ \t]*#[ \t]*include")

@@ -44,8 +44,7 @@ FindOptions FindOptions::parse(int argc, const char *const argv[])
         else if (std::strcmp(value, "always") == 0 || std::strcmp(value, "yes") == 0
                  || std::strcmp(value, "force") == 0)
             o.color = Color::Always;
-        else if (std::strcmp(value, "never") == 0 || std::strcmp(value, "no") == 0
-                 || std::strcmp(value, "none") == 0)
+        else if (std::strcmp(value, "never") == 0 || std::strcmp(value, "no") == 0 || std::strcmp(value, "none") == 0)
             o.color = Color::Never;
         else
             fail(QStringLiteral("неверное значение %1 для --color: возможны auto, always, never").arg(quoted(value)));
@@ -60,15 +59,30 @@ FindOptions FindOptions::parse(int argc, const char *const argv[])
             // Short options, several in one argument as "-nl".
             for (const char *c = arg + 1; *c; ++c) {
                 switch (*c) {
-                case 'n': o.lineNumbers = true; break;
-                case 'l': o.output = Output::Names; break;
-                case 'c': o.output = Output::Counts; break;
+                case 'n':
+                    o.lineNumbers = true;
+                    break;
+                case 'l':
+                    o.output = Output::Names;
+                    break;
+                case 'c':
+                    o.output = Output::Counts;
+                    break;
                 case '0':
-                case 'Z': o.zero = true; break;
-                case 'q': o.output = Output::Quiet; break;
-                case 's': o.noMessages = true; break;
-                case 'V': o.version = true; break;
-                default: fail(QStringLiteral("неизвестный параметр «-%1»").arg(QString::fromUtf8(c, 1)));
+                case 'Z':
+                    o.zero = true;
+                    break;
+                case 'q':
+                    o.output = Output::Quiet;
+                    break;
+                case 's':
+                    o.noMessages = true;
+                    break;
+                case 'V':
+                    o.version = true;
+                    break;
+                default:
+                    fail(QStringLiteral("неизвестный параметр «-%1»").arg(QString::fromUtf8(c, 1)));
                 }
             }
             continue;

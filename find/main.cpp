@@ -22,26 +22,25 @@ namespace {
 
 const char Usage[] = "Использование: quillomb-find [ПАРАМЕТРЫ] ФРАЗА [ПАПКА...]\n";
 
-const char Help[] =
-    "Ищет в дереве папок файлы со строками, в которых есть слово или фраза\n"
-    "(регистр букв не важен), и выводит эти строки. Файлы читаются как текст\n"
-    "Windows-1251, а текст UTF-8 и UTF-16 распознаётся рядом с ним.\n"
-    "Папка по умолчанию — текущая.\n"
-    "\n"
-    "  -n, --line-number         номер строки перед строкой\n"
-    "  -l, --files-with-matches  только имена файлов\n"
-    "  -c, --count               имя файла и число найденных строк\n"
-    "  -0, -Z, --null            после имени файла нулевой байт\n"
-    "  -q, --quiet, --silent     ничего не выводить, остановиться на первой находке\n"
-    "  -s, --no-messages         не сообщать о непрочитанных папках и файлах\n"
-    "      --mask=МАСКА          маски имён файлов через «;», например «*.txt;*.log»\n"
-    "      --windows-1251        читать все файлы только как Windows-1251\n"
-    "      --color[=КОГДА]       выделять найденное: auto (по умолчанию), always, never\n"
-    "      --stats               итоги поиска в стандартный поток ошибок\n"
-    "      --help                эта справка\n"
-    "  -V, --version             версия программы\n"
-    "\n"
-    "Код возврата: 0 — найдено, 1 — не найдено, 2 — ошибка.\n";
+const char Help[] = "Ищет в дереве папок файлы со строками, в которых есть слово или фраза\n"
+                    "(регистр букв не важен), и выводит эти строки. Файлы читаются как текст\n"
+                    "Windows-1251, а текст UTF-8 и UTF-16 распознаётся рядом с ним.\n"
+                    "Папка по умолчанию — текущая.\n"
+                    "\n"
+                    "  -n, --line-number         номер строки перед строкой\n"
+                    "  -l, --files-with-matches  только имена файлов\n"
+                    "  -c, --count               имя файла и число найденных строк\n"
+                    "  -0, -Z, --null            после имени файла нулевой байт\n"
+                    "  -q, --quiet, --silent     ничего не выводить, остановиться на первой находке\n"
+                    "  -s, --no-messages         не сообщать о непрочитанных папках и файлах\n"
+                    "      --mask=МАСКА          маски имён файлов через «;», например «*.txt;*.log»\n"
+                    "      --windows-1251        читать все файлы только как Windows-1251\n"
+                    "      --color[=КОГДА]       выделять найденное: auto (по умолчанию), always, never\n"
+                    "      --stats               итоги поиска в стандартный поток ошибок\n"
+                    "      --help                эта справка\n"
+                    "  -V, --version             версия программы\n"
+                    "\n"
+                    "Код возврата: 0 — найдено, 1 — не найдено, 2 — ошибка.\n";
 
 void say(const QString &text)
 {
@@ -62,7 +61,8 @@ bool colorWanted(FindOptions::Color color)
 std::chrono::milliseconds waitLimit()
 {
     const int seconds =
-        platform::registry::readInteger(QStringLiteral("Software\\quillomb"), QStringLiteral("WaitSeconds")).value_or(10);
+        platform::registry::readInteger(QStringLiteral("Software\\quillomb"), QStringLiteral("WaitSeconds"))
+            .value_or(10);
     return std::chrono::seconds(seconds > 0 ? seconds : 10);
 }
 

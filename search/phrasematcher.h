@@ -1,8 +1,8 @@
 #pragma once
 
-#include "search/foldedfinder.h"
 #include "platform/os/blockreader.h"
 #include "platform/os/filebatch.h"
+#include "search/foldedfinder.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

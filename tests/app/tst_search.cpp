@@ -1,4 +1,3 @@
-#include "search/foundlines.h"
 #include "app/unit1.h"
 #include "modalwatcher.h"
 #include "openfds.h"
@@ -6,6 +5,7 @@
 #include "platform/os/blockreader.h"
 #include "platform/os/nativename.h"
 #include "platform/widgets/fixedrowdelegate.h"
+#include "search/foundlines.h"
 #include "testsupport.h"
 
 #include "platform/widgets/linesview.h"

@@ -3,9 +3,9 @@
 #include "filebytes.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -144,17 +144,18 @@ void tst_QuillombFind::output_data()
                                            "link.txt:1:таблица\n"
                                            "sub/c.log:2:ТАБЛИЦА и таблица\n")
                              << 0 << true;
-    QTest::newRow("names") << QList<QByteArray>{"-l", "таблица"} << QByteArray("a.txt\nb.txt\nlink.txt\nsub/c.log\n") << 0 << true;
+    QTest::newRow("names") << QList<QByteArray>{"-l", "таблица"} << QByteArray("a.txt\nb.txt\nlink.txt\nsub/c.log\n")
+                           << 0 << true;
     QTest::newRow("counts") << QList<QByteArray>{"--count", "а"}
                             << QByteArray("a.txt:2\nb.txt:1\nlink.txt:1\nsub/c.log:1\n") << 0 << true;
-    QTest::newRow("bundled, zero-ended names") << QList<QByteArray>{"-l0", "умножения"} << QByteArray("a.txt") + '\0' << 0
-                                               << false;
+    QTest::newRow("bundled, zero-ended names")
+        << QList<QByteArray>{"-l0", "умножения"} << QByteArray("a.txt") + '\0' << 0 << false;
     QTest::newRow("zero after the name") << QList<QByteArray>{"-Z", "умножения"}
-                                         << QByteArray("a.txt") + '\0' + "Таблица умножения\n" << 0 << false;
+                                         << QByteArray("a.txt") + '\0' + "Таблица умножения\n"
+                                         << 0 << false;
     QTest::newRow("folder named") << QList<QByteArray>{"-l", "умножения", "."} << QByteArray("./a.txt\n") << 0 << false;
-    QTest::newRow("two folders in order")
-        << QList<QByteArray>{"-l", "--mask=e.txt;a.txt", "умножения", ".", "../other"} << QByteArray("./a.txt\n") << 0
-        << false;
+    QTest::newRow("two folders in order") << QList<QByteArray>{"-l", "--mask=e.txt;a.txt", "умножения", ".", "../other"}
+                                          << QByteArray("./a.txt\n") << 0 << false;
     QTest::newRow("mask") << QList<QByteArray>{"-l", "--mask", "*.log", "таблица"} << QByteArray("sub/c.log\n") << 0
                           << false;
     QTest::newRow("masks added up") << QList<QByteArray>{"-l", "--mask=*.log", "--mask=b*", "таблица"}
@@ -187,17 +188,19 @@ void tst_QuillombFind::errors_data()
 
     QTest::newRow("unknown option") << QList<QByteArray>{"--bogus", "x"}
                                     << QByteArray("quillomb-find: неизвестный параметр «--bogus»\n") << QByteArray();
-    QTest::newRow("unknown short option") << QList<QByteArray>{"-nx", "x"}
-                                          << QByteArray("quillomb-find: неизвестный параметр «-x»\n") << QByteArray();
+    QTest::newRow("unknown short option")
+        << QList<QByteArray>{"-nx", "x"} << QByteArray("quillomb-find: неизвестный параметр «-x»\n") << QByteArray();
     QTest::newRow("no phrase") << QList<QByteArray>{"-n"} << QByteArray("quillomb-find: не задана фраза\n")
                                << QByteArray();
-    QTest::newRow("empty phrase") << QList<QByteArray>{""}
-                                  << QByteArray("quillomb-find: фраза пуста — искать нечего\n") << QByteArray();
+    QTest::newRow("empty phrase") << QList<QByteArray>{""} << QByteArray("quillomb-find: фраза пуста — искать нечего\n")
+                                  << QByteArray();
     QTest::newRow("phrase not UTF-8") << QList<QByteArray>{"\xff\xfe"}
-                                      << QByteArray("quillomb-find: фраза «\xef\xbf\xbd\xef\xbf\xbd» — не текст UTF-8\n")
+                                      << QByteArray(
+                                             "quillomb-find: фраза «\xef\xbf\xbd\xef\xbf\xbd» — не текст UTF-8\n")
                                       << QByteArray();
     QTest::newRow("mask without value") << QList<QByteArray>{"x", "--mask"}
-                                        << QByteArray("quillomb-find: параметру «--mask» нужна маска\n") << QByteArray();
+                                        << QByteArray("quillomb-find: параметру «--mask» нужна маска\n")
+                                        << QByteArray();
     QTest::newRow("bad color") << QList<QByteArray>{"--color=maybe", "x"}
                                << QByteArray("quillomb-find: неверное значение «maybe» для --color: возможны auto, "
                                              "always, never\n")
@@ -211,8 +214,8 @@ void tst_QuillombFind::errors_data()
                                         << QByteArray("quillomb-find: pipe.txt: не папка\n") << QByteArray();
     QTest::newRow("file as the folder") << QList<QByteArray>{"x", "a.txt"}
                                         << QByteArray("quillomb-find: a.txt: не папка\n") << QByteArray();
-    QTest::newRow("folder name not UTF-8") << QList<QByteArray>{"x", "\xff"}
-                                           << QByteArray("quillomb-find: \xff: нет такой папки\n") << QByteArray();
+    QTest::newRow("folder name not UTF-8")
+        << QList<QByteArray>{"x", "\xff"} << QByteArray("quillomb-find: \xff: нет такой папки\n") << QByteArray();
     // What was found is kept; the error still decides the status.
     QTest::newRow("found, then a missing folder")
         << QList<QByteArray>{"-l", "умножения", ".", "nowhere"}

@@ -1,6 +1,6 @@
+#include "platform/os/ansi.h"
 #include "search/foldedfinder.h"
 #include "search/phrasematcher.h"
-#include "platform/os/ansi.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "search/phrasematcher.h"
 #include "platform/os/ansi.h"
+#include "search/phrasematcher.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>

@@ -1,0 +1,4 @@
+#pragma once
+
+// Planted: the search takes nothing of the toolkit.
+#include <QWidget>
