@@ -156,6 +156,7 @@ void TForm1::foundLine(const SearchedFile &file, PhraseMatcher::Line line, Phras
     if (SearchStepProbe)
         SearchStepProbe(SearchStep::Hit);
     const bool utf8 = encoding == PhraseMatcher::Encoding::Utf8;
+    const auto page = PhraseMatcher::pageOf(encoding);
     if (!m_fileListed) {
         // In this order, memory running out at any step leaves nothing that
         // the final flush cannot take back.
@@ -167,11 +168,11 @@ void TForm1::foundLine(const SearchedFile &file, PhraseMatcher::Line line, Phras
         m_fileListed = true;
     }
     if (line.buffer)
-        m_lines->takeLine(std::move(*line.buffer), utf8, lineNumber);
+        m_lines->takeLine(std::move(*line.buffer), utf8, lineNumber, page);
     else if (utf8)
         m_lines->appendUtf8(line.bytes, lineNumber);
     else
-        m_lines->appendBytes(line.bytes, lineNumber);
+        m_lines->appendBytes(line.bytes, lineNumber, page);
     ++FoundFiles.last().Count;
 }
 

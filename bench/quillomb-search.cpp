@@ -14,7 +14,7 @@
 #include "search/foundlines.h"
 
 #include "lumvar/core/lumvar.h"
-#include "platform/os/ansi.h"
+#include "platform/os/codepage.h"
 #include "platform/os/apptitle.h"
 #include "platform/os/exepath.h"
 #include "platform/os/nativename.h"
@@ -168,7 +168,7 @@ int main(int argc, char *argv[])
                         std::fwrite(slice.data(), 1, size_t(slice.size()), stdout);
                         continue;
                     }
-                    const QByteArray out = platform::ansi::decode(slice).toUtf8();
+                    const QByteArray out = platform::codepage::decode(hit.Lines->pageOf(l), slice).toUtf8();
                     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
                 }
                 std::fputc('\n', stdout);

@@ -1,6 +1,6 @@
 #include "find/printer.h"
 
-#include "platform/os/ansi.h"
+#include "platform/os/codepage.h"
 #include "platform/os/nativename.h"
 
 #include <sys/stat.h>
@@ -22,14 +22,15 @@ constexpr char ColorEnd[] = "\33[m\33[K";
 // Output goes out in blocks this large; a terminal gets each file at once.
 constexpr std::size_t OutBlock = 1 << 16;
 
-// Each Windows-1251 byte as UTF-8: at most three bytes, the count in the last.
+// Each byte of an 8-bit page as UTF-8: at most three bytes, the count in
+// the last.
 struct Utf8Of
 {
     std::array<std::array<char, 4>, 256> bytes{};
-    Utf8Of()
+    explicit Utf8Of(platform::codepage::CodePage page)
     {
         for (int b = 0; b < 256; ++b) {
-            const char16_t u = platform::ansi::toUnicode(static_cast<unsigned char>(b));
+            const char16_t u = platform::codepage::toUnicode(page, static_cast<unsigned char>(b));
             auto &out = bytes[std::size_t(b)];
             if (u < 0x80) {
                 out = {char(u), 0, 0, 1};
@@ -42,10 +43,11 @@ struct Utf8Of
     }
 };
 
-const Utf8Of &utf8Of()
+const Utf8Of &utf8Of(platform::codepage::CodePage page)
 {
-    static const Utf8Of table;
-    return table;
+    using platform::codepage::CodePage;
+    static const Utf8Of tables[] = {Utf8Of(CodePage::Windows1251), Utf8Of(CodePage::Koi8R), Utf8Of(CodePage::Cp866)};
+    return tables[int(page)];
 }
 
 bool writeAll(int fd, const char *data, std::size_t size)
@@ -157,31 +159,32 @@ void Printer::foundLine(const SearchedFile &file, PhraseMatcher::Line line, Phra
         appendSeparator(':');
     }
     const bool utf8 = encoding == PhraseMatcher::Encoding::Utf8;
+    const auto page = PhraseMatcher::pageOf(encoding);
     if (m_color)
-        appendColoredLine(line.bytes, utf8);
+        appendColoredLine(line.bytes, utf8, page);
     else
-        appendLine(line.bytes, utf8);
+        appendLine(line.bytes, utf8, page);
     m_out += '\n';
     if (m_out.size() >= OutBlock)
         flush();
 }
 
-void Printer::appendLine(QByteArrayView bytes, bool utf8)
+void Printer::appendLine(QByteArrayView bytes, bool utf8, platform::codepage::CodePage page)
 {
     if (utf8) {
         m_out.append(bytes.data(), std::size_t(bytes.size()));
         return;
     }
-    const Utf8Of &table = utf8Of();
+    const Utf8Of &table = utf8Of(page);
     for (const char c : bytes) {
         const auto &u = table.bytes[static_cast<unsigned char>(c)];
         m_out.append(u.data(), std::size_t(u[3]));
     }
 }
 
-void Printer::appendColoredLine(QByteArrayView bytes, bool utf8)
+void Printer::appendColoredLine(QByteArrayView bytes, bool utf8, platform::codepage::CodePage page)
 {
-    const QString text = utf8 ? QString::fromUtf8(bytes) : platform::ansi::decode(bytes);
+    const QString text = utf8 ? QString::fromUtf8(bytes) : platform::codepage::decode(page, bytes);
     qsizetype at = 0;
     const auto plain = [&](qsizetype end) {
         const QByteArray part = QStringView(text).sliced(at, end - at).toUtf8();

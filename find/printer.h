@@ -46,8 +46,8 @@ private:
     void beginFile(const SearchedFile &file);
     void appendName();
     void appendSeparator(char separator);
-    void appendLine(QByteArrayView bytes, bool utf8);
-    void appendColoredLine(QByteArrayView bytes, bool utf8);
+    void appendLine(QByteArrayView bytes, bool utf8, platform::codepage::CodePage page);
+    void appendColoredLine(QByteArrayView bytes, bool utf8, platform::codepage::CodePage page);
     void flush();
     void tell(const QByteArray &path, const QString &what);
 

@@ -1,6 +1,6 @@
 #include "search/foundlines.h"
 
-#include "platform/os/ansi.h"
+#include "platform/os/codepage.h"
 #include "platform/os/unicodetext.h"
 
 #include <QByteArray>
@@ -12,14 +12,22 @@ namespace {
 
 constexpr qsizetype BlockSize = qsizetype(1) << 20;
 constexpr quint64 TextBit = quint64(1) << 63;
+// An 8-bit line's code page, in the two bits below.
+constexpr int PageShift = 61;
+constexpr quint64 PageBits = quint64(3) << PageShift;
 constexpr quint64 OffsetMask = 0xffffffffu;
+
+std::size_t blockOf(quint64 place)
+{
+    return std::size_t((place & ~(TextBit | PageBits)) >> 32);
+}
 
 } // namespace
 
 FoundLines::FoundLines() = default;
 FoundLines::~FoundLines() = default;
 
-void FoundLines::append(const char *data, qsizetype size, bool text, qint64 lineNumber)
+void FoundLines::append(const char *data, qsizetype size, bool text, qint64 lineNumber, CodePage page)
 {
     // Memory running out at any step leaves the lines as they were.
     if (m_blocks.empty() || !m_blocks.back().data || m_blocks.back().size - m_blocks.back().used < size) {
@@ -32,33 +40,37 @@ void FoundLines::append(const char *data, qsizetype size, bool text, qint64 line
         m_blocks.push_back(std::move(fresh));
     }
     Block &b = m_blocks.back();
-    m_lines.push_back(Entry{(quint64(m_blocks.size() - 1) << 32) | quint64(b.used) | (text ? TextBit : 0), lineNumber});
+    m_lines.push_back(Entry{(quint64(m_blocks.size() - 1) << 32) | quint64(b.used) | (text ? TextBit : 0)
+                                | (quint64(page) << PageShift),
+                            lineNumber});
     if (size > 0)
         std::memcpy(b.data.get() + b.used, data, size_t(size));
     b.used += size;
     m_textBytes += size;
 }
 
-void FoundLines::appendBytes(QByteArrayView line, qint64 lineNumber)
+void FoundLines::appendBytes(QByteArrayView line, qint64 lineNumber, CodePage page)
 {
-    append(line.data(), line.size(), false, lineNumber);
+    append(line.data(), line.size(), false, lineNumber, page);
 }
 
 void FoundLines::appendUtf8(QByteArrayView line, qint64 lineNumber)
 {
-    append(line.data(), line.size(), true, lineNumber);
+    append(line.data(), line.size(), true, lineNumber, CodePage::Windows1251);
 }
 
-void FoundLines::takeLine(QByteArray &&line, bool utf8, qint64 lineNumber)
+void FoundLines::takeLine(QByteArray &&line, bool utf8, qint64 lineNumber, CodePage page)
 {
     const qsizetype size = line.size();
     if (size < BlockSize) {
-        append(line.constData(), size, utf8, lineNumber);
+        append(line.constData(), size, utf8, lineNumber, page);
         return;
     }
     m_blocks.emplace_back();
     try {
-        m_lines.push_back(Entry{(quint64(m_blocks.size() - 1) << 32) | (utf8 ? TextBit : 0), lineNumber});
+        m_lines.push_back(Entry{(quint64(m_blocks.size() - 1) << 32) | (utf8 ? TextBit : 0)
+                                    | (quint64(page) << PageShift),
+                                lineNumber});
     } catch (...) {
         m_blocks.pop_back();
         throw;
@@ -73,18 +85,23 @@ void FoundLines::takeLine(QByteArray &&line, bool utf8, qint64 lineNumber)
 void FoundLines::appendText(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
-    append(utf8.constData(), utf8.size(), true, 0);
+    append(utf8.constData(), utf8.size(), true, 0, CodePage::Windows1251);
+}
+
+FoundLines::CodePage FoundLines::pageOf(qsizetype index) const
+{
+    return CodePage((m_lines[size_t(index)].place & PageBits) >> PageShift);
 }
 
 QByteArrayView FoundLines::lineBytes(qsizetype index, bool *text) const
 {
     const quint64 entry = m_lines[size_t(index)].place;
-    const size_t block = size_t((entry & ~TextBit) >> 32);
+    const size_t block = blockOf(entry);
     const qsizetype begin = qsizetype(entry & OffsetMask);
     qsizetype end = m_blocks[block].used;
     if (size_t(index) + 1 < m_lines.size()) {
         const quint64 next = m_lines[size_t(index) + 1].place;
-        if (size_t((next & ~TextBit) >> 32) == block)
+        if (blockOf(next) == block)
             end = qsizetype(next & OffsetMask);
     }
     if (text)
@@ -96,10 +113,10 @@ QString FoundLines::line(qsizetype index) const
 {
     bool text = false;
     const QByteArrayView bytes = lineBytes(index, &text);
-    return text ? QString::fromUtf8(bytes) : platform::ansi::decode(bytes);
+    return text ? QString::fromUtf8(bytes) : platform::codepage::decode(pageOf(index), bytes);
 }
 
-// Every Windows-1251 byte is one UTF-16 unit, so a line read from a file is
+// Every byte of an 8-bit page is one UTF-16 unit, so a line read from a file is
 // measured and cut without decoding it; kept UTF-8 is valid, so each byte
 // but a continuation starts a unit, and a four-byte lead two.
 qsizetype FoundLines::lineLength(qsizetype index) const
@@ -127,7 +144,7 @@ QString FoundLines::linePrefix(qsizetype index, qsizetype maxLength) const
         const qsizetype enough = maxLength >= bytes.size() / 3 ? bytes.size() : 3 * maxLength + 3;
         return QString::fromUtf8(bytes.first(std::min(bytes.size(), enough))).left(maxLength);
     }
-    return platform::ansi::decode(bytes.first(std::min(bytes.size(), maxLength)));
+    return platform::codepage::decode(pageOf(index), bytes.first(std::min(bytes.size(), maxLength)));
 }
 
 void FoundLines::truncate(qsizetype count)
@@ -139,7 +156,7 @@ void FoundLines::truncate(qsizetype count)
         return;
     }
     const quint64 entry = m_lines[size_t(count)].place;
-    const size_t block = size_t((entry & ~TextBit) >> 32);
+    const size_t block = blockOf(entry);
     const qsizetype cut = qsizetype(entry & OffsetMask);
     for (size_t b = block + 1; b < m_blocks.size(); ++b)
         m_textBytes -= m_blocks[b].used;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os/codepage.h"
 #include "platform/os/linesource.h"
 
 #include <QByteArray>
@@ -56,12 +57,15 @@ public:
     void setPhrase(const QString &loweredPhrase);
 
     // A line as read from a file, in Windows-1251, with its number there.
-    void appendBytes(QByteArrayView line, qint64 lineNumber = 0);
+    using CodePage = platform::codepage::CodePage;
+    void appendBytes(QByteArrayView line, qint64 lineNumber = 0, CodePage page = CodePage::Windows1251);
     // A line as read from a file, in valid UTF-8.
     void appendUtf8(QByteArrayView line, qint64 lineNumber = 0);
     // Either of the two above, taking the line's buffer over instead of
     // copying it when it is long: a huge line is then held once.
-    void takeLine(QByteArray &&line, bool utf8, qint64 lineNumber);
+    void takeLine(QByteArray &&line, bool utf8, qint64 lineNumber, CodePage page = CodePage::Windows1251);
+    // The page an 8-bit line is read in.
+    CodePage pageOf(qsizetype index) const;
     // A line of text: a name or the blank line after a file.
     void appendText(QStringView text);
     // Drops the lines from `count` on.
@@ -81,7 +85,7 @@ private:
         qsizetype size = 0;
         qsizetype used = 0;
     };
-    void append(const char *data, qsizetype size, bool text, qint64 lineNumber);
+    void append(const char *data, qsizetype size, bool text, qint64 lineNumber, CodePage page);
 
     struct Entry
     {

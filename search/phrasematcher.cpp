@@ -1,6 +1,7 @@
 #include "search/phrasematcher.h"
 
 #include "platform/os/ansi.h"
+#include "platform/os/codepage.h"
 #include "platform/os/unicodetext.h"
 
 #include <QList>
@@ -256,8 +257,8 @@ struct PhraseMatcher::Scan
     bool pendingCR = false;
     bool lineOpen = false;
     bool lineMatched = false;
-    // The Windows-1251 search, not only the UTF-8 one, found the open line.
-    bool lineAnsi = false;
+    // The pages whose form of the phrase is in the open line, as bits.
+    unsigned linePages = 0;
     qint64 startBlock = 0;
     qint64 startIndex = 0;
     qint64 lastBlock = 0;
@@ -324,7 +325,29 @@ PhraseMatcher::PhraseMatcher(const QString &loweredPhrase, bool recogniseUnicode
     }
     if (!m_needle.isEmpty())
         m_finder = FoldedFinder(m_needle, lowerTable());
+    namespace cp = platform::codepage;
+    if (m_ansiCan)
+        m_pageFinder[std::size_t(cp::CodePage::Windows1251)] = &m_finder;
+    const bool ascii = std::all_of(loweredPhrase.begin(), loweredPhrase.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (usable && m_recognise && ascii && m_ansiCan) {
+        // ASCII reads alike in every page: one search serves them all.
+        for (const cp::CodePage page : cp::All)
+            m_pageFinder[std::size_t(page)] = &m_finder;
+    } else if (usable && m_recognise) {
+        m_pageForms.reserve(2);
+        for (const cp::CodePage page : {cp::CodePage::Koi8R, cp::CodePage::Cp866}) {
+            if (!cp::canEncode(page, loweredPhrase))
+                continue;
+            const QByteArray needle = cp::encode(page, loweredPhrase);
+            m_pageForms.push_back(PageForm{page, needle, FoldedFinder(needle, cp::lowerTable(page))});
+        }
+        for (const PageForm &form : m_pageForms)
+            m_pageFinder[std::size_t(form.page)] = &form.finder;
+        m_canMatch = m_canMatch || !m_pageForms.empty();
+    }
     m_seamKeep = std::max<qsizetype>(m_needle.size() - 1, 0);
+    for (const PageForm &form : m_pageForms)
+        m_seamKeep = std::max<qsizetype>(m_seamKeep, form.needle.size() - 1);
     if (m_utf8Search)
         m_seamKeep = std::max<qsizetype>(m_seamKeep, 4 * qsizetype(m_foldedCodes.size()) - 1);
 }
@@ -464,8 +487,8 @@ bool PhraseMatcher::foldedContainsUtf8(QByteArrayView bytes) const
 }
 
 template<typename LineNumber>
-bool PhraseMatcher::emitLine(Line line, bool ansiHit, bool markedUtf8, const ByteSink &sink,
-                             const LineNumber &lineNumber, bool high) const
+bool PhraseMatcher::emitLine(Line line, unsigned pageHits, bool markedUtf8, const ByteSink &sink,
+                             const LineNumber &lineNumber, bool high)
 {
     if (markedUtf8) {
         if (!foldedContainsUtf8(line.bytes))
@@ -483,12 +506,92 @@ bool PhraseMatcher::emitLine(Line line, bool ansiHit, bool markedUtf8, const Byt
     }
     if (m_ansiForUtf8Only)
         return true;
-    if (!ansiHit) {
+    // An ASCII line reads alike in every page; only a line with letters
+    // beyond ASCII asks which page the file is in.
+    using platform::codepage::CodePage;
+    const CodePage page = m_recognise && high ? pageOfLine(line.bytes, pageHits) : CodePage::Windows1251;
+    // A form found in another page than the file's is no hit: in the
+    // file's own page those bytes say something else.
+    if (!(pageHits & (1u << int(page)))) {
+        const FoldedFinder *finder = m_pageFinder[std::size_t(page)];
         const auto *b = reinterpret_cast<const uchar *>(line.bytes.data());
-        if (!find(b, b + line.bytes.size()))
+        if (!finder || !finder->find(b, b + line.bytes.size()))
             return true;
     }
-    return sink(line, Encoding::Ansi, lineNumber());
+    return sink(line, encodingOf(page), lineNumber());
+}
+
+unsigned PhraseMatcher::pagesIn(const unsigned char *begin, const unsigned char *end) const
+{
+    unsigned pages = find(begin, end) ? 1u << int(platform::codepage::CodePage::Windows1251) : 0u;
+    for (const PageForm &form : m_pageForms)
+        if (form.finder.find(begin, end))
+            pages |= 1u << int(form.page);
+    return pages;
+}
+
+platform::codepage::CodePage PhraseMatcher::pageOfLine(QByteArrayView line, unsigned pageHits)
+{
+    namespace cp = platform::codepage;
+    if (!m_judged) {
+        // The first block's 8-bit lines tell the file's page; UTF-8 lines
+        // among them are left out, as they are read as UTF-8 anyway.
+        m_judged = true;
+        m_fileScores = cp::RussianGuess();
+        platform::BlockReader::Block first;
+        if (m_reader.blockAt(0, first)) {
+            const auto *c = reinterpret_cast<const uchar *>(first.kept.data());
+            const qsizetype n = first.kept.size();
+            for (qsizetype at = 0; at < n;) {
+                const qsizetype e = firstBreak(c, at, n);
+                const QByteArrayView piece = first.kept.sliced(at, e - at);
+                if (!platform::unicode::isMultiByteUtf8(piece))
+                    m_fileScores.add(piece);
+                at = e + 1;
+            }
+        }
+        m_fileGuess = m_fileScores.guess();
+    }
+    if (m_fileGuess.sure)
+        return m_fileGuess.page;
+    // Too little text before: the line itself may settle it.
+    cp::RussianGuess withLine = m_fileScores;
+    withLine.add(line);
+    const cp::Guess guess = withLine.guess();
+    if (guess.sure)
+        return guess.page;
+    // A word or a title alone: the page the phrase was found in.
+    for (const cp::CodePage page : cp::All)
+        if (pageHits & (1u << int(page)))
+            return page;
+    return cp::CodePage::Windows1251;
+}
+
+platform::codepage::CodePage PhraseMatcher::pageOf(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Koi8R:
+        return platform::codepage::CodePage::Koi8R;
+    case Encoding::Cp866:
+        return platform::codepage::CodePage::Cp866;
+    case Encoding::Ansi:
+    case Encoding::Utf8:
+        break;
+    }
+    return platform::codepage::CodePage::Windows1251;
+}
+
+PhraseMatcher::Encoding PhraseMatcher::encodingOf(platform::codepage::CodePage page)
+{
+    switch (page) {
+    case platform::codepage::CodePage::Koi8R:
+        return Encoding::Koi8R;
+    case platform::codepage::CodePage::Cp866:
+        return Encoding::Cp866;
+    case platform::codepage::CodePage::Windows1251:
+        break;
+    }
+    return Encoding::Ansi;
 }
 
 qint64 PhraseMatcher::lineNumberAt(Scan &s, qint64 block, qsizetype index, const platform::BlockReader::Block *current,
@@ -608,10 +711,10 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 tail.remove(0, tail.size() - keep);
         }
     };
-    auto openLine = [&](qint64 block, qsizetype index, bool matched, bool ansi) {
+    auto openLine = [&](qint64 block, qsizetype index, bool matched, unsigned pages) {
         s.lineOpen = true;
         s.lineMatched = matched;
-        s.lineAnsi = ansi;
+        s.linePages = pages;
         s.startBlock = block;
         s.startIndex = index;
         tail.resize(0);
@@ -628,12 +731,14 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
     };
     // Marks the open line when either search finds the phrase in [b, e).
     auto lookInOpenLine = [&](const uchar *b, const uchar *e) {
-        if (find(b, e)) {
-            s.lineMatched = s.lineAnsi = true;
+        if (const unsigned pages = pagesIn(b, e)) {
+            s.lineMatched = true;
+            s.linePages = pages;
         } else if (m_utf8Search && findUtf8(b, e)) {
             s.lineMatched = true;
         }
     };
+    m_judged = false;
 
     platform::BlockReader::Block b;
     bool first = true;
@@ -693,7 +798,7 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
             s.lineOpen = false;
             if (s.lineMatched) {
                 QByteArray gathered = readLineAgain(s.startBlock, s.startIndex, at, e);
-                if (!emitLine(Line{gathered, &gathered}, s.lineAnsi, markedUtf8, sink,
+                if (!emitLine(Line{gathered, &gathered}, s.linePages, markedUtf8, sink,
                               [&] { return lineNumberAt(s, at, 0, &b); }))
                     return false;
             }
@@ -703,8 +808,10 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
         // block's stretch once.
         const uchar *nextAnsi = nullptr;
         const uchar *nextUtf8 = nullptr;
+        std::array<const uchar *, 2> nextPage{};
         bool ansiKnown = false;
         bool utf8Known = !m_utf8Search;
+        std::array<bool, 2> pageKnown{};
         while (pos < len) {
             const uchar *from = c + pos;
             if (!ansiKnown || (nextAnsi && nextAnsi < from)) {
@@ -716,11 +823,19 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 utf8Known = true;
             }
             const uchar *hit = nextAnsi && (!nextUtf8 || nextAnsi < nextUtf8) ? nextAnsi : nextUtf8;
+            for (std::size_t f = 0; f < m_pageForms.size(); ++f) {
+                if (!pageKnown[f] || (nextPage[f] && nextPage[f] < from)) {
+                    nextPage[f] = m_pageForms[f].finder.find(from, c + len);
+                    pageKnown[f] = true;
+                }
+                if (nextPage[f] && (!hit || nextPage[f] < hit))
+                    hit = nextPage[f];
+            }
             if (!hit) {
                 const qsizetype lb = lastBreak(c, pos, len);
                 const qsizetype start = lb < 0 ? pos : lb + 1;
                 if (start < len) {
-                    openLine(at, start, false, false);
+                    openLine(at, start, false, 0);
                     keepTail(c, start, len);
                 } else {
                     s.pendingCR = c[len - 1] == '\r';
@@ -731,9 +846,12 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
             const qsizetype lb = lastBreak(c, pos, p);
             const qsizetype start = lb < 0 ? pos : lb + 1;
             const qsizetype e = firstBreak(c, p, len);
-            const bool ansiHit = nextAnsi && nextAnsi < c + e;
+            unsigned pages = nextAnsi && nextAnsi < c + e ? 1u << int(platform::codepage::CodePage::Windows1251) : 0u;
+            for (std::size_t f = 0; f < m_pageForms.size(); ++f)
+                if (nextPage[f] && nextPage[f] < c + e)
+                    pages |= 1u << int(m_pageForms[f].page);
             if (e == len) {
-                openLine(at, start, true, ansiHit);
+                openLine(at, start, true, pages);
                 break;
             }
             // Counted on to the line's end (no line end lies past its
@@ -748,7 +866,7 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 number = lineNumberAt(s, at, e, &b, &high);
             }
             if (!emitLine(
-                    Line{QByteArrayView(block + start, e - start)}, ansiHit, markedUtf8, sink,
+                    Line{QByteArrayView(block + start, e - start)}, pages, markedUtf8, sink,
                     [number] { return number; }, high))
                 return false;
             pos = skipBreak(c, e, len);
@@ -756,7 +874,7 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
     }
     if (s.lineOpen && s.lineMatched) {
         QByteArray gathered = readLineAgain(s.startBlock, s.startIndex, s.lastBlock, s.lastLength);
-        return emitLine(Line{gathered, &gathered}, s.lineAnsi, markedUtf8, sink,
+        return emitLine(Line{gathered, &gathered}, s.linePages, markedUtf8, sink,
                         [&] { return lineNumberAt(s, s.startBlock, s.startIndex, nullptr); });
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/os/blockreader.h"
+#include "platform/os/codepage.h"
+#include "platform/os/codepageguess.h"
 #include "platform/os/filebatch.h"
 #include "search/foldedfinder.h"
 
@@ -32,7 +34,10 @@ class PhraseMatcher
 public:
     static constexpr qint64 BlockSize = platform::TextBlockSize;
 
-    enum class Encoding { Ansi, Utf8 };
+    // How a found line's bytes are to be read: Ansi is Windows-1251.
+    enum class Encoding { Ansi, Utf8, Koi8R, Cp866 };
+    static platform::codepage::CodePage pageOf(Encoding encoding);
+    static Encoding encodingOf(platform::codepage::CodePage page);
 
     // A matching line's bytes, valid for the call only. A line gathered
     // from several blocks, or converted, comes in a buffer of its own that
@@ -48,7 +53,8 @@ public:
 
     // Called with each matching line in file order; false stops the file.
     using LineSink = std::function<bool(const QString &line)>;
-    // The same with the line's bytes: Windows-1251 as read, or valid UTF-8;
+    // The same with the line's bytes: 8-bit as read (Windows-1251, or with
+    // recognition KOI8-R or CP866, as the file was judged), or valid UTF-8;
     // and its number in the file, from 1, lines split as they are read (a
     // UTF-16 file's at LF alone). Line ends are counted only once a file has
     // a matching line.
@@ -117,8 +123,14 @@ private:
     // asked for only when the line goes to the sink; without high it has no
     // byte of 0x80 or above.
     template<typename LineNumber>
-    bool emitLine(Line line, bool ansiHit, bool markedUtf8, const ByteSink &sink, const LineNumber &lineNumber,
-                  bool high = true) const;
+    bool emitLine(Line line, unsigned pageHits, bool markedUtf8, const ByteSink &sink, const LineNumber &lineNumber,
+                  bool high = true);
+    // The pages whose form of the phrase is in [begin, end), as bits.
+    unsigned pagesIn(const unsigned char *begin, const unsigned char *end) const;
+    // The page a file's 8-bit line is read in: the file's own, judged once
+    // from its first block; with too little text to judge, the page the
+    // phrase was found in.
+    platform::codepage::CodePage pageOfLine(QByteArrayView line, unsigned pageHits);
     // The number of the line holding the place at index of the block at
     // offset block (current, when given, or read again); the line ends before
     // it are counted on from where the last count stopped. high, when given,
@@ -146,6 +158,22 @@ private:
     FoldedFinder m_utf8Finder;
     // Bytes kept from an unfinished line for a phrase across the block edge.
     qsizetype m_seamKeep = 0;
+    // The phrase in KOI8-R and CP866, looked for beside Windows-1251 with
+    // recognition on: only a page that holds every character of the phrase,
+    // and only for a phrase that is not ASCII (ASCII is alike in all three).
+    struct PageForm
+    {
+        platform::codepage::CodePage page;
+        QByteArray needle;
+        FoldedFinder finder;
+    };
+    std::vector<PageForm> m_pageForms;
+    // The form of each page, null where the page cannot hold the phrase.
+    std::array<const FoldedFinder *, platform::codepage::Count> m_pageFinder{};
+    // The file's page, judged when a line first needs it.
+    bool m_judged = false;
+    platform::codepage::RussianGuess m_fileScores;
+    platform::codepage::Guess m_fileGuess;
     platform::BlockReader m_reader;
     int m_folder = AT_FDCWD;
     QByteArray m_tail;

@@ -1170,21 +1170,30 @@ void tst_Search::textEncodings_data()
         return l;
     };
     const QStringList table =
-        with(unicodeFiles, {QStringLiteral("cp1251.txt: ") + Sentence8, QStringLiteral("mixed.txt: ") + Mixed1251,
-                            QStringLiteral("mixed.txt: ") + MixedUtf8, bom + QStringLiteral("таблица \uFFFD")});
+        with(unicodeFiles, {QStringLiteral("cp1251.txt: ") + Sentence8, QStringLiteral("koi8r.txt: ") + Sentence8,
+                            QStringLiteral("mixed.txt: ") + Mixed1251, QStringLiteral("mixed.txt: ") + MixedUtf8,
+                            bom + QStringLiteral("таблица \uFFFD")});
     QTest::newRow("таблица") << true << QStringLiteral("таблица") << table;
     QTest::newRow("ТАБЛИЦА") << true << QStringLiteral("ТАБЛИЦА") << table;
-    const QStringList yolka =
-        with(unicodeFiles, {QStringLiteral("cp1251.txt: ") + Sentence8, QStringLiteral("mixed.txt: ") + MixedUtf8});
+    const QStringList yolka = with(unicodeFiles, {QStringLiteral("cp1251.txt: ") + Sentence8,
+                                                  QStringLiteral("koi8r.txt: ") + Sentence8,
+                                                  QStringLiteral("mixed.txt: ") + MixedUtf8});
     QTest::newRow("ёлка") << true << QStringLiteral("ёлка") << yolka;
     QTest::newRow("ЁЛКА") << true << QStringLiteral("ЁЛКА") << yolka;
     QTest::newRow("straße, own letters only") << true << QStringLiteral("straße") << with(unicodeFiles, {});
-    // Simple folding: "ß" is no "ss"; KOI8-R is read as Windows-1251, so
-    // its ASCII is found and its Russian shows garbled.
+    // Simple folding: "ß" is no "ss"; the KOI8-R file is judged KOI8-R,
+    // so its Russian shows as written beside the ASCII found.
     QTest::newRow("STRASSE") << true << QStringLiteral("STRASSE")
                              << with({QStringLiteral("cp1251.txt: ") + Sentence8,
-                                      QStringLiteral("koi8r.txt: ") + platform::ansi::decode(koi8r(Sentence8))},
+                                      QStringLiteral("koi8r.txt: ") + Sentence8},
                                      {});
+    // Without recognition KOI8-R is read as Windows-1251: its ASCII is
+    // found and its Russian shows garbled.
+    QTest::newRow("off: KOI8-R shown as Windows-1251")
+        << false << QStringLiteral("STRASSE")
+        << with({QStringLiteral("cp1251.txt: ") + Sentence8,
+                 QStringLiteral("koi8r.txt: ") + platform::ansi::decode(koi8r(Sentence8))},
+                {});
     QTest::newRow("日本") << true << QStringLiteral("日本") << with(unicodeFiles, {});
     QTest::newRow("off: Windows-1251 alone")
         << false << QStringLiteral("таблица")

@@ -1,4 +1,5 @@
 #include "platform/os/ansi.h"
+#include "platform/os/codepage.h"
 #include "search/phrasematcher.h"
 #include "testsupport.h"
 
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void stopInsideLongLine();
     void longUtf8LineCheckedInPieces_data();
     void longUtf8LineCheckedInPieces();
+    void russianPages_data();
+    void russianPages();
 
 private:
     std::unique_ptr<LumvarFixture> fx;
@@ -726,6 +729,93 @@ void tst_Matcher::stopInsideLongLine()
         [&] { return ++blocks < 10; }));
     QCOMPARE(blocks, 10);
     QCOMPARE(sizes, QList<qsizetype>{9});
+}
+
+void tst_Matcher::russianPages_data()
+{
+    using platform::codepage::CodePage;
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<bool>("unicode");
+    // Each found line as "ENCODING:text", the text decoded as the line was.
+    QTest::addColumn<QStringList>("found");
+    const auto in = [](CodePage page, QStringView text) { return platform::codepage::encode(page, text); };
+    const QString sentence = QStringLiteral("Каждый охотник желает знать, где сидит фазан.");
+    const QString prose = QStringLiteral("Программа ищет в дереве папок файлы со словом.\n"
+                                         "Регистр букв не важен, а папки без доступа пропускаются.\n"
+                                         "Найденные строки показываются сразу.\n");
+    const struct
+    {
+        CodePage page;
+        const char *name;
+    } pages[] = {{CodePage::Windows1251, "Ansi"}, {CodePage::Koi8R, "Koi8R"}, {CodePage::Cp866, "Cp866"}};
+    for (const auto &p : pages) {
+        const QString tag = platform::codepage::name(p.page) + u' ';
+        const QString enc = QString::fromLatin1(p.name) + u':';
+        QTest::newRow(qPrintable(tag + "one word")) << in(p.page, u"таблица") << QStringLiteral("ТАБЛИЦА") << true
+                                                    << QStringList{enc + "таблица"};
+        QTest::newRow(qPrintable(tag + "word in capitals"))
+            << in(p.page, u"ТАБЛИЦА\n") << QStringLiteral("таблица") << true << QStringList{enc + "ТАБЛИЦА"};
+        QTest::newRow(qPrintable(tag + "title")) << in(p.page, u"Руководство пользователя\r\n")
+                                                 << QStringLiteral("пользовател") << true
+                                                 << QStringList{enc + "Руководство пользователя"};
+        QTest::newRow(qPrintable(tag + "sentence"))
+            << in(p.page, sentence) << QStringLiteral("ФАЗАН") << true << QStringList{enc + sentence};
+        QTest::newRow(qPrintable(tag + "prose"))
+            << in(p.page, prose) << QStringLiteral("регистр") << true
+            << QStringList{enc + "Регистр букв не важен, а папки без доступа пропускаются."};
+        QTest::newRow(qPrintable(tag + "ASCII source, one Russian comment"))
+            << in(p.page, u"int n = 0;\n// Считаем строки до конца файла\nreturn n;\n") << QStringLiteral("строки")
+            << true << QStringList{enc + "// Считаем строки до конца файла"};
+        // An ASCII phrase finds the line; the file's page shows it.
+        QTest::newRow(qPrintable(tag + "ASCII phrase, Russian line"))
+            << in(p.page, prose + QStringLiteral("return n; // Возвращаем число строк\n")) << QStringLiteral("RETURN") << true
+            << QStringList{enc + "return n; // Возвращаем число строк"};
+    }
+    // Read in its own page the other page's bytes of the phrase say
+    // something else: no hit.
+    QTest::newRow("Windows-1251 prose holding the KOI8-R bytes")
+        << in(CodePage::Windows1251, prose) + in(CodePage::Koi8R, u"таблица") + "\n" << QStringLiteral("таблица")
+        << true << QStringList();
+    QTest::newRow("KOI8-R prose holding the Windows-1251 bytes")
+        << in(CodePage::Koi8R, prose) + in(CodePage::Windows1251, u"таблица") + "\n" << QStringLiteral("таблица")
+        << true << QStringList();
+    QTest::newRow("UTF-8 lines beside KOI8-R lines")
+        << QStringLiteral("первая строка в UTF-8\n").toUtf8() + in(CodePage::Koi8R, prose)
+               + QStringLiteral("и снова строка UTF-8\n").toUtf8()
+        << QStringLiteral("строк") << true
+        << QStringList{"Utf8:первая строка в UTF-8", "Koi8R:Найденные строки показываются сразу.",
+                       "Utf8:и снова строка UTF-8"};
+    // Without recognition every file is Windows-1251, byte for byte.
+    QTest::newRow("KOI8-R prose, recognition off")
+        << in(CodePage::Koi8R, prose) << QStringLiteral("регистр") << false << QStringList();
+    QTest::newRow("Windows-1251 prose, recognition off")
+        << in(CodePage::Windows1251, prose) << QStringLiteral("регистр") << false
+        << QStringList{"Ansi:Регистр букв не важен, а папки без доступа пропускаются."};
+}
+
+void tst_Matcher::russianPages()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, phrase);
+    QFETCH(bool, unicode);
+    QFETCH(QStringList, found);
+    const QString file = fx->path(QStringLiteral("pages.txt"));
+    QVERIFY(writeBytes(file, content));
+    PhraseMatcher m(phrase.toLower(), unicode);
+    QStringList out;
+    m.matchFile(
+        file.toUtf8(),
+        [&](PhraseMatcher::Line line, PhraseMatcher::Encoding encoding, qint64) {
+            static const char *const names[] = {"Ansi", "Utf8", "Koi8R", "Cp866"};
+            const QString text = encoding == PhraseMatcher::Encoding::Utf8
+                                     ? QString::fromUtf8(line.bytes)
+                                     : platform::codepage::decode(PhraseMatcher::pageOf(encoding), line.bytes);
+            out.append(QString::fromLatin1(names[int(encoding)]) + u':' + text);
+            return true;
+        },
+        {});
+    QCOMPARE(out, found);
 }
 
 QTEST_MAIN(tst_Matcher)
