@@ -211,6 +211,8 @@ private:
     void enteringFolder(const QString &path) override;
     // The file of the last line told has its name among the lines.
     bool m_fileListed = false;
+    // The encodings other than Windows-1251 its lines came in so far.
+    QString m_fileTag;
     QStringList PendingList;
     std::chrono::steady_clock::time_point NextListTime{};
     // Every line the lines panel shows after a search, kept once: names,

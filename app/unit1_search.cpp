@@ -166,6 +166,16 @@ void TForm1::foundLine(const SearchedFile &file, PhraseMatcher::Line line, Phras
         m_lines->appendText(shown);
         PendingList.append(shown);
         m_fileListed = true;
+        m_fileTag.clear();
+    }
+    // The name row says how a file was read when that is not the program's
+    // own page: each encoding its lines came in, in order.
+    if (encoding != PhraseMatcher::Encoding::Ansi) {
+        const QString name = utf8 ? QStringLiteral("UTF-8") : platform::codepage::name(page);
+        if (!m_fileTag.split(QStringLiteral(", ")).contains(name)) {
+            m_fileTag = m_fileTag.isEmpty() ? name : m_fileTag + QStringLiteral(", ") + name;
+            m_lines->setTag(FoundFiles.last().First - 1, m_fileTag);
+        }
     }
     if (line.buffer)
         m_lines->takeLine(std::move(*line.buffer), utf8, lineNumber, page);

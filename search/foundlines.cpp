@@ -163,14 +163,32 @@ void FoundLines::truncate(qsizetype count)
     m_textBytes -= m_blocks[block].used - cut;
     m_blocks.resize(block + 1);
     m_blocks[block].used = cut;
+    while (!m_tags.empty() && m_tags.back().first >= count)
+        m_tags.pop_back();
     // A taken line's block holds nothing else.
     if (!m_blocks[block].data)
         m_blocks.pop_back();
     m_lines.resize(size_t(count));
 }
 
+void FoundLines::setTag(qsizetype index, const QString &tag)
+{
+    if (!m_tags.empty() && m_tags.back().first == index)
+        m_tags.back().second = tag;
+    else if (m_tags.empty() || m_tags.back().first < index)
+        m_tags.emplace_back(index, tag);
+}
+
+QString FoundLines::lineTag(qsizetype index) const
+{
+    const auto it = std::lower_bound(m_tags.begin(), m_tags.end(), index,
+                                     [](const std::pair<qsizetype, QString> &t, qsizetype i) { return t.first < i; });
+    return it != m_tags.end() && it->first == index ? it->second : QString();
+}
+
 void FoundLines::clear()
 {
+    m_tags.clear();
     std::deque<Entry>().swap(m_lines);
     m_blocks.clear();
     m_blocks.shrink_to_fit();

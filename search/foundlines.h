@@ -66,6 +66,10 @@ public:
     void takeLine(QByteArray &&line, bool utf8, qint64 lineNumber, CodePage page = CodePage::Windows1251);
     // The page an 8-bit line is read in.
     CodePage pageOf(qsizetype index) const;
+    // A line's tag (see LineSource); lines are tagged in order, a later tag
+    // of the last tagged line replacing the earlier one.
+    void setTag(qsizetype index, const QString &tag);
+    QString lineTag(qsizetype index) const override;
     // A line of text: a name or the blank line after a file.
     void appendText(QStringView text);
     // Drops the lines from `count` on.
@@ -100,5 +104,6 @@ private:
     std::vector<Block> m_blocks;
     std::deque<Entry> m_lines;
     PhraseMarks m_marks;
+    std::vector<std::pair<qsizetype, QString>> m_tags;
     qsizetype m_textBytes = 0;
 };

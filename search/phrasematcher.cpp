@@ -499,7 +499,7 @@ bool PhraseMatcher::emitLine(Line line, unsigned pageHits, bool markedUtf8, cons
         QByteArray valid = QString::fromUtf8(line.bytes).toUtf8();
         return sink(Line{valid, &valid}, Encoding::Utf8, lineNumber());
     }
-    if (m_recognise && high && platform::unicode::isMultiByteUtf8(line.bytes)) {
+    if (m_recognise && !m_forced && high && platform::unicode::isMultiByteUtf8(line.bytes)) {
         if (!foldedContainsUtf8(line.bytes))
             return true;
         return sink(line, Encoding::Utf8, lineNumber());
@@ -509,7 +509,9 @@ bool PhraseMatcher::emitLine(Line line, unsigned pageHits, bool markedUtf8, cons
     // An ASCII line reads alike in every page; only a line with letters
     // beyond ASCII asks which page the file is in.
     using platform::codepage::CodePage;
-    const CodePage page = m_recognise && high ? pageOfLine(line.bytes, pageHits) : CodePage::Windows1251;
+    const CodePage page = m_forced                ? pageOf(*m_forced)
+                          : m_recognise && high ? pageOfLine(line.bytes, pageHits)
+                                                : CodePage::Windows1251;
     // A form found in another page than the file's is no hit: in the
     // file's own page those bytes say something else.
     if (!(pageHits & (1u << int(page)))) {
@@ -755,7 +757,11 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
     };
     while (nextBlock()) {
         qsizetype pos = 0;
-        if (first && m_recognise) {
+        if (first && m_forced == Encoding::Utf8) {
+            markedUtf8 = true;
+            if (platform::unicode::byteOrderMark(QByteArrayView(b.kept.data(), b.got)) == platform::unicode::Mark::Utf8)
+                pos = platform::unicode::markLength(platform::unicode::Mark::Utf8);
+        } else if (first && m_recognise && !m_forced) {
             using platform::unicode::Mark;
             const Mark mark = platform::unicode::byteOrderMark(QByteArrayView(b.kept.data(), b.got));
             if (mark == Mark::Utf16LE || mark == Mark::Utf16BE)

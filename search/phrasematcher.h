@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ public:
     // zero, or (without recognition) with a character that Windows-1251
     // cannot hold.
     bool canMatch() const { return m_canMatch; }
+
+    // Reads every file in one encoding, as a person who knows better says:
+    // a page for every line, or UTF-8 (marks and all) for the whole file.
+    // Needs recognition on; nullopt judges each file again.
+    void forceEncoding(std::optional<Encoding> encoding) { m_forced = encoding; }
 
     // Reads the file (a name in the file system's bytes, relative names
     // against the current folder), which was listed as a regular file.
@@ -170,6 +176,7 @@ private:
     std::vector<PageForm> m_pageForms;
     // The form of each page, null where the page cannot hold the phrase.
     std::array<const FoldedFinder *, platform::codepage::Count> m_pageFinder{};
+    std::optional<Encoding> m_forced;
     // The file's page, judged when a line first needs it.
     bool m_judged = false;
     platform::codepage::RussianGuess m_fileScores;

@@ -25,6 +25,9 @@ public:
     // Stretches of text, the line or the start of it drawn, to mark
     // (start and length, in order).
     virtual QList<std::pair<qsizetype, qsizetype>> marks(qsizetype, QStringView) const { return {}; }
+    // A short note about the line, not part of its text (an encoding's
+    // name, say), drawn apart from it; none when empty.
+    virtual QString lineTag(qsizetype) const { return {}; }
 };
 
 } // namespace platform
