@@ -50,6 +50,13 @@ constexpr std::array<int, 256> Commonness = commonnessTable();
 // Lanes of x that hold any of the anchor's bytes.
 template<typename Anchor> __m128i equalAny16(__m128i x, const Anchor &a)
 {
+    if (a.targetCount > 0) {
+        const __m128i y = _mm_or_si128(x, _mm_set1_epi8(char(a.anyOr)));
+        __m128i eq = _mm_cmpeq_epi8(y, _mm_set1_epi8(char(a.targets[0])));
+        for (int k = 1; k < a.targetCount; ++k)
+            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(y, _mm_set1_epi8(char(a.targets[size_t(k)]))));
+        return eq;
+    }
     __m128i eq = _mm_cmpeq_epi8(x, _mm_set1_epi8(char(a.bytes[0])));
     for (int k = 1; k < a.count; ++k)
         eq = _mm_or_si128(eq, _mm_cmpeq_epi8(x, _mm_set1_epi8(char(a.bytes[size_t(k)]))));
@@ -58,6 +65,13 @@ template<typename Anchor> __m128i equalAny16(__m128i x, const Anchor &a)
 
 template<typename Anchor> __attribute__((target("avx2"))) __m256i equalAny32(__m256i x, const Anchor &a)
 {
+    if (a.targetCount > 0) {
+        const __m256i y = _mm256_or_si256(x, _mm256_set1_epi8(char(a.anyOr)));
+        __m256i eq = _mm256_cmpeq_epi8(y, _mm256_set1_epi8(char(a.targets[0])));
+        for (int k = 1; k < a.targetCount; ++k)
+            eq = _mm256_or_si256(eq, _mm256_cmpeq_epi8(y, _mm256_set1_epi8(char(a.targets[size_t(k)]))));
+        return eq;
+    }
     __m256i eq = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(char(a.bytes[0])));
     for (int k = 1; k < a.count; ++k)
         eq = _mm256_or_si256(eq, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(char(a.bytes[size_t(k)]))));
@@ -79,27 +93,50 @@ int FoldedFinder::commonness(unsigned char byte)
 }
 
 FoldedFinder::FoldedFinder(const QByteArray &foldedNeedle, const Table &fold)
-    : m_needle(foldedNeedle)
-    , m_fold(&fold)
 {
+    prepare({Form{foldedNeedle, &fold}});
+}
+
+FoldedFinder::FoldedFinder(const std::vector<Form> &forms)
+{
+    if (!forms.empty())
+        prepare(forms);
+}
+
+void FoldedFinder::prepare(const std::vector<Form> &forms)
+{
+    m_needle = forms.front().needle;
+    m_fold = forms.front().fold;
+    m_more.assign(forms.begin() + 1, forms.end());
     const qsizetype m = m_needle.size();
     if (m == 0)
         return;
+    for (const Form &f : m_more)
+        if (f.needle.size() != m)
+            m_more.clear(); // forms of one length only; never happens for the pages
     const auto *n = reinterpret_cast<const uchar *>(m_needle.constData());
 
-    // Horspool shifts by the folded byte, indexed by the raw byte.
-    std::array<qsizetype, 256> shiftFolded;
-    shiftFolded.fill(m);
-    for (qsizetype i = 0; i + 1 < m; ++i)
-        shiftFolded[n[i]] = m - 1 - i;
-    for (int b = 0; b < 256; ++b)
-        m_skip[b] = uchar(std::min<qsizetype>(shiftFolded[fold[b]], 255));
+    // Horspool shifts by the folded byte, indexed by the raw byte: with
+    // several forms, the shortest any of them allows.
+    m_skip.fill(uchar(std::min<qsizetype>(m, 255)));
+    for (const Form &f : forms) {
+        std::array<qsizetype, 256> shiftFolded;
+        shiftFolded.fill(m);
+        const auto *fn = reinterpret_cast<const uchar *>(f.needle.constData());
+        for (qsizetype i = 0; i + 1 < m; ++i)
+            shiftFolded[fn[i]] = m - 1 - i;
+        for (int b = 0; b < 256; ++b)
+            m_skip[b] = std::min(m_skip[b], uchar(std::min<qsizetype>(shiftFolded[(*f.fold)[b]], 255)));
+    }
 
     auto anchorAt = [&](qsizetype offset, Anchor &a) {
         a.offset = offset;
         a.count = 0;
         for (int b = 0; b < 256; ++b) {
-            if (fold[b] != n[offset])
+            bool variant = false;
+            for (const Form &f : forms)
+                variant = variant || (*f.fold)[b] == uchar(f.needle[offset]);
+            if (!variant)
                 continue;
             if (a.count == MaxVariants)
                 return false;
@@ -114,9 +151,29 @@ FoldedFinder::FoldedFinder(const QByteArray &foldedNeedle, const Table &fold)
             a.oneCompare = true;
             a.orBits = differ;
             a.target = a.bytes[0] | differ;
+            return true;
+        }
+        // Letters differ from their capitals in bit 5 in every page but for
+        // half of CP866's: with that bit set, most pairs become one compare.
+        for (const uchar anyOr : {uchar(0x20), uchar(0)}) {
+            std::array<uchar, MaxVariants> t{};
+            int count = 0;
+            for (int k = 0; k < a.count; ++k) {
+                const uchar v = a.bytes[size_t(k)] | anyOr;
+                if (std::find(t.begin(), t.begin() + count, v) == t.begin() + count)
+                    t[size_t(count++)] = v;
+            }
+            if (count <= int(a.targets.size())) {
+                a.anyOr = anyOr;
+                a.targetCount = count;
+                std::copy(t.begin(), t.begin() + count, a.targets.begin());
+                break;
+            }
         }
         return a.count > 0;
     };
+    // The rarest bytes of the first form; the other forms are the same
+    // letters in other pages.
     qsizetype first = 0;
     for (qsizetype i = 1; i < m; ++i)
         if (commonness(n[i]) < commonness(n[first]))
@@ -133,6 +190,23 @@ FoldedFinder::FoldedFinder(const QByteArray &foldedNeedle, const Table &fold)
     m_anchorOffsets = {first, second};
     m_vectorable = anchorAt(first, m_first) && anchorAt(second, m_second);
     useEngine(availableEngines().back());
+}
+
+unsigned FoldedFinder::formsAt(const unsigned char *s) const
+{
+    const qsizetype m = m_needle.size();
+    const auto matches = [s, m](const QByteArray &needle, const Table &fold) {
+        const auto *n = reinterpret_cast<const uchar *>(needle.constData());
+        for (qsizetype i = 0; i < m; ++i)
+            if (fold[s[i]] != n[i])
+                return false;
+        return true;
+    };
+    unsigned forms = matches(m_needle, *m_fold) ? 1u : 0u;
+    for (std::size_t k = 0; k < m_more.size(); ++k)
+        if (matches(m_more[k].needle, *m_more[k].fold))
+            forms |= 2u << k;
+    return forms;
 }
 
 std::vector<FoldedFinder::Engine> FoldedFinder::availableEngines()
@@ -180,6 +254,8 @@ const unsigned char *FoldedFinder::firstMatch(const unsigned char *p, unsigned c
 
 bool FoldedFinder::matchesAt(const unsigned char *s) const
 {
+    if (!m_more.empty())
+        return formsAt(s) != 0;
     const Table &fold = *m_fold;
     const auto *n = reinterpret_cast<const uchar *>(m_needle.constData());
     const qsizetype m = m_needle.size();
@@ -191,6 +267,14 @@ bool FoldedFinder::matchesAt(const unsigned char *s) const
 
 const unsigned char *FoldedFinder::findScalar(const unsigned char *begin, const unsigned char *end) const
 {
+    if (!m_more.empty()) {
+        // Shifted by the shortest any form allows, each place tried whole.
+        const qsizetype m = m_needle.size();
+        for (const uchar *p = begin + m - 1; p < end; p += m_skip[*p])
+            if (matchesAt(p - (m - 1)))
+                return p - (m - 1);
+        return nullptr;
+    }
     const Table &fold = *m_fold;
     const qsizetype m = m_needle.size();
     const auto *n = reinterpret_cast<const uchar *>(m_needle.constData());
@@ -265,6 +349,35 @@ __attribute__((target("avx2"))) const unsigned char *FoldedFinder::findAvx2(cons
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_second.offset));
             const unsigned bits = unsigned(_mm256_movemask_epi8(_mm256_and_si256(
                 _mm256_cmpeq_epi8(_mm256_or_si256(a, or1), want1), _mm256_cmpeq_epi8(_mm256_or_si256(b, or2), want2))));
+            if (bits != 0) [[unlikely]] {
+                if (const uchar *s = firstMatch(p, bits))
+                    return s;
+            }
+        }
+        return findSse2(p, end);
+    }
+    if (m_first.targetCount > 0 && m_second.targetCount > 0) {
+        // Several forms: four compares an anchor, the targets repeated to
+        // fill them, with every constant made once.
+        const auto target = [](const Anchor &a, int k) {
+            return char(a.targets[size_t(std::min(k, a.targetCount - 1))]);
+        };
+        const __m256i t10 = _mm256_set1_epi8(target(m_first, 0)), t11 = _mm256_set1_epi8(target(m_first, 1));
+        const __m256i t12 = _mm256_set1_epi8(target(m_first, 2)), t13 = _mm256_set1_epi8(target(m_first, 3));
+        const __m256i t20 = _mm256_set1_epi8(target(m_second, 0)), t21 = _mm256_set1_epi8(target(m_second, 1));
+        const __m256i t22 = _mm256_set1_epi8(target(m_second, 2)), t23 = _mm256_set1_epi8(target(m_second, 3));
+        const __m256i or1 = _mm256_set1_epi8(char(m_first.anyOr));
+        const __m256i or2 = _mm256_set1_epi8(char(m_second.anyOr));
+        for (; end - p >= m - 1 + 32; p += 32) {
+            const __m256i a = _mm256_or_si256(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_first.offset)), or1);
+            const __m256i b = _mm256_or_si256(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_second.offset)), or2);
+            const __m256i ea = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, t10), _mm256_cmpeq_epi8(a, t11)),
+                                               _mm256_or_si256(_mm256_cmpeq_epi8(a, t12), _mm256_cmpeq_epi8(a, t13)));
+            const __m256i eb = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, t20), _mm256_cmpeq_epi8(b, t21)),
+                                               _mm256_or_si256(_mm256_cmpeq_epi8(b, t22), _mm256_cmpeq_epi8(b, t23)));
+            const unsigned bits = unsigned(_mm256_movemask_epi8(_mm256_and_si256(ea, eb)));
             if (bits != 0) [[unlikely]] {
                 if (const uchar *s = firstMatch(p, bits))
                     return s;

@@ -22,6 +22,18 @@ public:
     FoldedFinder() = default;
     // An empty needle finds nothing.
     FoldedFinder(const QByteArray &foldedNeedle, const Table &fold);
+    // Several forms of one phrase, each folded by its own table and all of
+    // one length (the phrase in several 8-bit pages): one pass finds the
+    // first place any of them is at.
+    struct Form
+    {
+        QByteArray needle;
+        const Table *fold = nullptr;
+    };
+    explicit FoldedFinder(const std::vector<Form> &forms);
+    // The forms at s (bit i for form i), s at least the needles' length
+    // before the end.
+    unsigned formsAt(const unsigned char *s) const;
 
     // First occurrence in [begin, end), or nullptr.
     const unsigned char *find(const unsigned char *begin, const unsigned char *end) const;
@@ -46,9 +58,10 @@ private:
     // The first of the candidate positions p + i (bit i set) that matches.
     const unsigned char *firstMatch(const unsigned char *p, unsigned candidates) const;
 
-    // Raw bytes that fold to the anchor's byte; vector engines compare against
-    // each, so a needle whose anchors have more than this many falls back.
-    static constexpr int MaxVariants = 4;
+    // Raw bytes that fold to the anchor's byte (in any form); vector engines
+    // compare against each, so a needle whose anchors have more than this
+    // many falls back.
+    static constexpr int MaxVariants = 6;
     struct Anchor
     {
         qsizetype offset = 0;
@@ -61,10 +74,18 @@ private:
         bool oneCompare = false;
         unsigned char orBits = 0;
         unsigned char target = 0;
+        // Otherwise the variants are among the bytes whose (x | anyOr) is
+        // one of targets: with several forms, fewer compares than bytes.
+        int targetCount = 0;
+        unsigned char anyOr = 0;
+        std::array<unsigned char, 4> targets{};
     };
+    void prepare(const std::vector<Form> &forms);
 
     QByteArray m_needle;
     const Table *m_fold = nullptr;
+    // The forms beyond the first (m_needle, m_fold).
+    std::vector<Form> m_more;
     std::array<unsigned char, 256> m_skip{};
     Anchor m_first, m_second;
     std::pair<qsizetype, qsizetype> m_anchorOffsets{0, 0};

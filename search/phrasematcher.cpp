@@ -344,6 +344,19 @@ PhraseMatcher::PhraseMatcher(const QString &loweredPhrase, bool recogniseUnicode
         for (const PageForm &form : m_pageForms)
             m_pageFinder[std::size_t(form.page)] = &form.finder;
         m_canMatch = m_canMatch || !m_pageForms.empty();
+        // One pass over a block looks for every page's form together.
+        if (!m_pageForms.empty()) {
+            std::vector<FoldedFinder::Form> forms;
+            if (m_ansiCan) {
+                forms.push_back({m_needle, &lowerTable()});
+                m_formPages.push_back(cp::CodePage::Windows1251);
+            }
+            for (const PageForm &form : m_pageForms) {
+                forms.push_back({form.needle, &cp::lowerTable(form.page)});
+                m_formPages.push_back(form.page);
+            }
+            m_anyPage = FoldedFinder(forms);
+        }
     }
     m_seamKeep = std::max<qsizetype>(m_needle.size() - 1, 0);
     for (const PageForm &form : m_pageForms)
@@ -523,6 +536,69 @@ bool PhraseMatcher::emitLine(Line line, unsigned pageHits, bool markedUtf8, cons
     return sink(line, encodingOf(page), lineNumber());
 }
 
+unsigned PhraseMatcher::pagesAt(const unsigned char *s) const
+{
+    if (m_scanPages)
+        return m_scanPages;
+    unsigned pages = 0;
+    const unsigned forms = m_anyPage.formsAt(s);
+    for (std::size_t k = 0; k < m_formPages.size(); ++k)
+        if (forms & (1u << k))
+            pages |= 1u << int(m_formPages[k]);
+    return pages;
+}
+
+std::optional<platform::codepage::CodePage> PhraseMatcher::likelyPage(QByteArrayView start, bool &utf8)
+{
+    // How many bytes of the start fall in each quarter of the upper half:
+    // Russian is mostly lower case, and each page keeps its lower case
+    // elsewhere (Windows-1251 E0-FF with much in F0-FF, KOI8-R C0-DF, CP866
+    // A0-AF and E0-EF).
+    const auto *p = reinterpret_cast<const uchar *>(start.data());
+    const qsizetype n = start.size();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c0 = _mm_set1_epi8(char(0xC0)), e0 = _mm_set1_epi8(char(0xE0)), f0 = _mm_set1_epi8(char(0xF0));
+    __m128i low = zero, cyr = zero, ef = zero, ff = zero; // 80-BF, C0-DF, E0-EF, F0-FF
+    qsizetype i = 0;
+    for (; n - i >= 16; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i top2 = _mm_and_si128(x, c0);
+        const __m128i top3 = _mm_and_si128(x, e0);
+        const __m128i top4 = _mm_and_si128(x, f0);
+        low = _mm_sub_epi8(low, _mm_cmpeq_epi8(top2, _mm_set1_epi8(char(0x80))));
+        cyr = _mm_sub_epi8(cyr, _mm_cmpeq_epi8(top3, c0));
+        ef = _mm_sub_epi8(ef, _mm_cmpeq_epi8(top4, e0));
+        ff = _mm_sub_epi8(ff, _mm_cmpeq_epi8(top4, f0));
+    }
+    const auto sum = [&](__m128i v) {
+        const __m128i s = _mm_sad_epu8(v, zero);
+        return qsizetype(_mm_cvtsi128_si64(s) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
+    };
+    qsizetype c80 = sum(low), cC0 = sum(cyr), cE0 = sum(ef), cF0 = sum(ff);
+    for (; i < n; ++i) {
+        c80 += (p[i] & 0xC0) == 0x80;
+        cC0 += (p[i] & 0xE0) == 0xC0;
+        cE0 += (p[i] & 0xF0) == 0xE0;
+        cF0 += (p[i] & 0xF0) == 0xF0;
+    }
+    const qsizetype high = c80 + cC0 + cE0 + cF0;
+    using platform::codepage::CodePage;
+    // Too little to go by.
+    utf8 = false;
+    if (high < 64)
+        return std::nullopt;
+    if (cE0 + cF0 >= 3 * cC0 && 8 * cF0 >= high && 4 * c80 <= high)
+        return CodePage::Windows1251;
+    if (cC0 >= 3 * (cE0 + cF0) && 8 * c80 <= high)
+        return CodePage::Koi8R;
+    if (2 * c80 >= high && 16 * cC0 <= high && 16 * cF0 <= high)
+        return CodePage::Cp866;
+    // UTF-8: as many continuation bytes as its lead bytes ask for.
+    const qsizetype asked = cC0 + 2 * cE0 + 3 * cF0;
+    utf8 = 16 * (c80 > asked ? c80 - asked : asked - c80) <= high;
+    return std::nullopt;
+}
+
 unsigned PhraseMatcher::pagesIn(const unsigned char *begin, const unsigned char *end) const
 {
     unsigned pages = find(begin, end) ? 1u << int(platform::codepage::CodePage::Windows1251) : 0u;
@@ -544,7 +620,7 @@ platform::codepage::CodePage PhraseMatcher::pageOfLine(QByteArrayView line, unsi
         if (m_reader.blockAt(0, first)) {
             const auto *c = reinterpret_cast<const uchar *>(first.kept.data());
             const qsizetype n = first.kept.size();
-            for (qsizetype at = 0; at < n;) {
+            for (qsizetype at = 0; at < n && !m_fileScores.full();) {
                 const qsizetype e = firstBreak(c, at, n);
                 const QByteArrayView piece = first.kept.sliced(at, e - at);
                 if (!platform::unicode::isMultiByteUtf8(piece))
@@ -771,6 +847,31 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 pos = platform::unicode::markLength(mark);
             }
         }
+        // A file whose start plainly reads as one page is searched for that
+        // page's form alone; only a file that could be any needs them all.
+        if (first) {
+            m_scanFinder = &m_anyPage;
+            m_scanPages = 0;
+            if (m_formPages.empty()) {
+                m_scanFinder = &m_finder;
+                m_scanPages = 1u << int(platform::codepage::CodePage::Windows1251);
+            } else {
+                const QByteArrayView start = b.kept.first(std::min<qsizetype>(b.kept.size(), 512));
+                bool utf8 = false;
+                if (const auto page = likelyPage(start, utf8); page && m_pageFinder[std::size_t(*page)]) {
+                    m_scanFinder = m_pageFinder[std::size_t(*page)];
+                    m_scanPages = 1u << int(*page);
+                    // Plain enough to need no closer judging.
+                    m_judged = true;
+                    m_fileGuess = {*page, true};
+                } else if (utf8 && m_pageFinder[0]) {
+                    // Text in UTF-8: its 8-bit lines, if any, are judged as
+                    // they come, but its forms are looked for as before.
+                    m_scanFinder = m_pageFinder[0];
+                    m_scanPages = 1u << int(platform::codepage::CodePage::Windows1251);
+                }
+            }
+        }
         // Between blocks, however the last one ended.
         if (!first && afterBlock && !afterBlock())
             return false;
@@ -812,16 +913,17 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
         }
         // The next place each search found from pos on; each searches a
         // block's stretch once.
+        // The 8-bit search looks for the phrase's form in every page at once,
+        // or in the one page the file plainly is in.
+        const FoldedFinder &anyPage = *m_scanFinder;
         const uchar *nextAnsi = nullptr;
         const uchar *nextUtf8 = nullptr;
-        std::array<const uchar *, 2> nextPage{};
         bool ansiKnown = false;
         bool utf8Known = !m_utf8Search;
-        std::array<bool, 2> pageKnown{};
         while (pos < len) {
             const uchar *from = c + pos;
             if (!ansiKnown || (nextAnsi && nextAnsi < from)) {
-                nextAnsi = find(from, c + len);
+                nextAnsi = anyPage.find(from, c + len);
                 ansiKnown = true;
             }
             if (!utf8Known || (nextUtf8 && nextUtf8 < from)) {
@@ -829,14 +931,6 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 utf8Known = true;
             }
             const uchar *hit = nextAnsi && (!nextUtf8 || nextAnsi < nextUtf8) ? nextAnsi : nextUtf8;
-            for (std::size_t f = 0; f < m_pageForms.size(); ++f) {
-                if (!pageKnown[f] || (nextPage[f] && nextPage[f] < from)) {
-                    nextPage[f] = m_pageForms[f].finder.find(from, c + len);
-                    pageKnown[f] = true;
-                }
-                if (nextPage[f] && (!hit || nextPage[f] < hit))
-                    hit = nextPage[f];
-            }
             if (!hit) {
                 const qsizetype lb = lastBreak(c, pos, len);
                 const qsizetype start = lb < 0 ? pos : lb + 1;
@@ -852,10 +946,7 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
             const qsizetype lb = lastBreak(c, pos, p);
             const qsizetype start = lb < 0 ? pos : lb + 1;
             const qsizetype e = firstBreak(c, p, len);
-            unsigned pages = nextAnsi && nextAnsi < c + e ? 1u << int(platform::codepage::CodePage::Windows1251) : 0u;
-            for (std::size_t f = 0; f < m_pageForms.size(); ++f)
-                if (nextPage[f] && nextPage[f] < c + e)
-                    pages |= 1u << int(m_pageForms[f].page);
+            const unsigned pages = nextAnsi && nextAnsi < c + e ? pagesAt(nextAnsi) : 0u;
             if (e == len) {
                 openLine(at, start, true, pages);
                 break;

@@ -133,6 +133,12 @@ private:
                   bool high = true);
     // The pages whose form of the phrase is in [begin, end), as bits.
     unsigned pagesIn(const unsigned char *begin, const unsigned char *end) const;
+    // The pages whose form is at s, which the scan's search found.
+    unsigned pagesAt(const unsigned char *s) const;
+    // The page a file's start plainly is in, judged by where its bytes
+    // beyond ASCII lie; none when it is short, mixed or UTF-8 (utf8 says
+    // which).
+    static std::optional<platform::codepage::CodePage> likelyPage(QByteArrayView start, bool &utf8);
     // The page a file's 8-bit line is read in: the file's own, judged once
     // from its first block; with too little text to judge, the page the
     // phrase was found in.
@@ -174,6 +180,14 @@ private:
         FoldedFinder finder;
     };
     std::vector<PageForm> m_pageForms;
+    // Every page's form at once, with the page of each form; empty when
+    // Windows-1251's alone is looked for.
+    FoldedFinder m_anyPage;
+    std::vector<platform::codepage::CodePage> m_formPages;
+    // The search the scan of the current file uses, and the pages its hits
+    // are in (0: as formsAt says).
+    const FoldedFinder *m_scanFinder = &m_finder;
+    unsigned m_scanPages = 0;
     // The form of each page, null where the page cannot hold the phrase.
     std::array<const FoldedFinder *, platform::codepage::Count> m_pageFinder{};
     std::optional<Encoding> m_forced;

@@ -56,6 +56,9 @@ constexpr std::int8_t PairWeight[32][32] = {
 constexpr int LowerBonus = 1;
 constexpr int MixedCasePenalty = 6;
 constexpr int StrangePenalty = 4;
+// Bytes beyond ASCII looked at, at most: some hundreds of letters settle
+// any text, and a file with a hit pays no more than that.
+constexpr int SampleBytes = 1024;
 // A guess is sure with this many letters and this lead over the next page.
 constexpr int SureLetters = 6;
 constexpr int SureLead = 8;
@@ -103,35 +106,43 @@ void RussianGuess::add(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    for (const CodePage page : All) {
-        const auto &t = classes().of[std::size_t(page)];
-        int s = 0;
-        int count = 0;
-        int prev = -1;
-        bool prevLower = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            const std::uint8_t c = p[i] < 0x80 ? std::uint8_t(Other) : t[p[i]];
+    const auto &of = classes().of;
+    // All three pages in one pass; the state of each is what came before.
+    std::array<int, Count> prev{-1, -1, -1};
+    std::array<bool, Count> prevLower{};
+    for (qsizetype i = 0; i < n && m_seen < SampleBytes; ++i) {
+        if (p[i] < 0x80) {
+            prev = {-1, -1, -1};
+            prevLower = {};
+            continue;
+        }
+        ++m_seen;
+        for (std::size_t page = 0; page < std::size_t(Count); ++page) {
+            const std::uint8_t c = of[page][p[i]];
             if (c == Other || c == Strange) {
-                s -= c == Strange ? StrangePenalty : 0;
-                prev = -1;
-                prevLower = false;
+                m_score[page] -= c == Strange ? StrangePenalty : 0;
+                prev[page] = -1;
+                prevLower[page] = false;
                 continue;
             }
-            ++count;
+            ++m_letters[page];
             const int letter = c & ~Upper;
             const bool upper = c & Upper;
-            if (prev >= 0)
-                s += PairWeight[prev][letter];
-            if (upper && prevLower)
-                s -= MixedCasePenalty;
+            if (prev[page] >= 0)
+                m_score[page] += PairWeight[prev[page]][letter];
+            if (upper && prevLower[page])
+                m_score[page] -= MixedCasePenalty;
             if (!upper)
-                s += LowerBonus;
-            prev = letter;
-            prevLower = !upper;
+                m_score[page] += LowerBonus;
+            prev[page] = letter;
+            prevLower[page] = !upper;
         }
-        m_score[std::size_t(page)] += s;
-        m_letters[std::size_t(page)] += count;
     }
+}
+
+bool RussianGuess::full() const
+{
+    return m_seen >= SampleBytes;
 }
 
 Guess RussianGuess::guess() const

@@ -20,17 +20,21 @@ struct Guess
 };
 
 // The scores of text taken piece by piece (lines, say): pieces hold 8-bit
-// text only, the caller leaves UTF-8 lines out. With no Cyrillic letter the
+// text only, the caller leaves UTF-8 lines out. Only the first few thousand
+// bytes beyond ASCII count. With no Cyrillic letter the
 // guess is Windows-1251, unsure.
 class RussianGuess
 {
 public:
     void add(QByteArrayView bytes);
+    // Whether more text would change nothing.
+    bool full() const;
     Guess guess() const;
 
 private:
     std::array<int, Count> m_score{};
     std::array<int, Count> m_letters{};
+    int m_seen = 0;
 };
 
 inline Guess guessRussian(QByteArrayView bytes)
