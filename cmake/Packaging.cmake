@@ -18,9 +18,10 @@ set(CPACK_PACKAGE_CONTACT "${maker_Name} <${maker_Email1}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find the text files in a folder tree that contain a phrase")
 set(CPACK_PACKAGE_DESCRIPTION "Quillomb finds the text files in a folder tree that contain a word or
 phrase, letter case ignored, lists them and shows their matching lines.
-Files are read as 8-bit Windows-1251 text, with UTF-8 and UTF-16 text
-recognised beside it. It keeps a history of start
-folders and lets the user pick a folder in a tree.")
+Each file's encoding is recognised from its own text: Russian 8-bit text
+in Windows-1251, KOI8-R or CP866 (Windows-1251 when undecided), UTF-8,
+and UTF-16 with a byte-order mark. It keeps a history of start folders
+and lets the user pick a folder in a tree.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
