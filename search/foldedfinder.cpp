@@ -97,13 +97,13 @@ FoldedFinder::FoldedFinder(const QByteArray &foldedNeedle, const Table &fold)
     prepare({Form{foldedNeedle, &fold}});
 }
 
-FoldedFinder::FoldedFinder(const std::vector<Form> &forms)
+FoldedFinder::FoldedFinder(const std::vector<Form> &forms, const QByteArray *rankBy)
 {
     if (!forms.empty())
-        prepare(forms);
+        prepare(forms, rankBy);
 }
 
-void FoldedFinder::prepare(const std::vector<Form> &forms)
+void FoldedFinder::prepare(const std::vector<Form> &forms, const QByteArray *rankBy)
 {
     m_needle = forms.front().needle;
     m_fold = forms.front().fold;
@@ -151,6 +151,10 @@ void FoldedFinder::prepare(const std::vector<Form> &forms)
             a.oneCompare = true;
             a.orBits = differ;
             a.target = a.bytes[0] | differ;
+            // The same as one target, for a search whose other anchor needs more.
+            a.anyOr = differ;
+            a.targets[0] = a.target;
+            a.targetCount = 1;
             return true;
         }
         // Letters differ from their capitals in bit 5 in every page but for
@@ -172,8 +176,10 @@ void FoldedFinder::prepare(const std::vector<Form> &forms)
         }
         return a.count > 0;
     };
-    // The rarest bytes of the first form; the other forms are the same
-    // letters in other pages.
+    // The rarest letters; the other forms are the same letters in other
+    // pages.
+    if (rankBy && rankBy->size() == m)
+        n = reinterpret_cast<const uchar *>(rankBy->constData());
     qsizetype first = 0;
     for (qsizetype i = 1; i < m; ++i)
         if (commonness(n[i]) < commonness(n[first]))

@@ -30,7 +30,10 @@ public:
         QByteArray needle;
         const Table *fold = nullptr;
     };
-    explicit FoldedFinder(const std::vector<Form> &forms);
+    // The anchors are the rarest letters of rankBy when given (the phrase
+    // in Windows-1251, whose letters' frequencies the ranking knows), else
+    // of the first form.
+    explicit FoldedFinder(const std::vector<Form> &forms, const QByteArray *rankBy = nullptr);
     // The forms at s (bit i for form i), s at least the needles' length
     // before the end.
     unsigned formsAt(const unsigned char *s) const;
@@ -80,7 +83,7 @@ private:
         unsigned char anyOr = 0;
         std::array<unsigned char, 4> targets{};
     };
-    void prepare(const std::vector<Form> &forms);
+    void prepare(const std::vector<Form> &forms, const QByteArray *rankBy = nullptr);
 
     QByteArray m_needle;
     const Table *m_fold = nullptr;

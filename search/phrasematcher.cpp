@@ -339,7 +339,8 @@ PhraseMatcher::PhraseMatcher(const QString &loweredPhrase, bool recogniseUnicode
             if (!cp::canEncode(page, loweredPhrase))
                 continue;
             const QByteArray needle = cp::encode(page, loweredPhrase);
-            m_pageForms.push_back(PageForm{page, needle, FoldedFinder(needle, cp::lowerTable(page))});
+            m_pageForms.push_back(
+                PageForm{page, needle, FoldedFinder({{needle, &cp::lowerTable(page)}}, m_ansiCan ? &m_needle : nullptr)});
         }
         for (const PageForm &form : m_pageForms)
             m_pageFinder[std::size_t(form.page)] = &form.finder;
@@ -550,15 +551,19 @@ unsigned PhraseMatcher::pagesAt(const unsigned char *s) const
 
 std::optional<platform::codepage::CodePage> PhraseMatcher::likelyPage(QByteArrayView start, bool &utf8)
 {
-    // How many bytes of the start fall in each quarter of the upper half:
-    // Russian is mostly lower case, and each page keeps its lower case
-    // elsewhere (Windows-1251 E0-FF with much in F0-FF, KOI8-R C0-DF, CP866
-    // A0-AF and E0-EF).
+    // Where the start's bytes beyond ASCII lie, by quarter of the upper
+    // half, and how many are D4 or F4. CP866 keeps its letters in 80-AF and
+    // E0-EF, the other two theirs in C0-FF; there case alone cannot tell
+    // Windows-1251 from KOI8-R (each page's capitals lie where the other's
+    // lower case does), but one letter can: D4 and F4 are "т", among the
+    // commonest Russian letters, in KOI8-R and "ф", among the rarest, in
+    // Windows-1251.
     const auto *p = reinterpret_cast<const uchar *>(start.data());
     const qsizetype n = start.size();
     const __m128i zero = _mm_setzero_si128();
     const __m128i c0 = _mm_set1_epi8(char(0xC0)), e0 = _mm_set1_epi8(char(0xE0)), f0 = _mm_set1_epi8(char(0xF0));
-    __m128i low = zero, cyr = zero, ef = zero, ff = zero; // 80-BF, C0-DF, E0-EF, F0-FF
+    const __m128i bit5 = _mm_set1_epi8(0x20), f4 = _mm_set1_epi8(char(0xF4));
+    __m128i low = zero, cyr = zero, ef = zero, ff = zero, te = zero; // 80-BF, C0-DF, E0-EF, F0-FF, D4/F4
     qsizetype i = 0;
     for (; n - i >= 16; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
@@ -569,30 +574,38 @@ std::optional<platform::codepage::CodePage> PhraseMatcher::likelyPage(QByteArray
         cyr = _mm_sub_epi8(cyr, _mm_cmpeq_epi8(top3, c0));
         ef = _mm_sub_epi8(ef, _mm_cmpeq_epi8(top4, e0));
         ff = _mm_sub_epi8(ff, _mm_cmpeq_epi8(top4, f0));
+        te = _mm_sub_epi8(te, _mm_cmpeq_epi8(_mm_or_si128(x, bit5), f4));
     }
     const auto sum = [&](__m128i v) {
         const __m128i s = _mm_sad_epu8(v, zero);
         return qsizetype(_mm_cvtsi128_si64(s) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
     };
-    qsizetype c80 = sum(low), cC0 = sum(cyr), cE0 = sum(ef), cF0 = sum(ff);
+    qsizetype c80 = sum(low), cC0 = sum(cyr), cE0 = sum(ef), cF0 = sum(ff), cT = sum(te);
     for (; i < n; ++i) {
         c80 += (p[i] & 0xC0) == 0x80;
         cC0 += (p[i] & 0xE0) == 0xC0;
         cE0 += (p[i] & 0xF0) == 0xE0;
         cF0 += (p[i] & 0xF0) == 0xF0;
+        cT += (p[i] | 0x20) == 0xF4;
     }
     const qsizetype high = c80 + cC0 + cE0 + cF0;
     using platform::codepage::CodePage;
-    // Too little to go by.
     utf8 = false;
+    // Too little to go by.
     if (high < 64)
         return std::nullopt;
-    if (cE0 + cF0 >= 3 * cC0 && 8 * cF0 >= high && 4 * c80 <= high)
-        return CodePage::Windows1251;
-    if (cC0 >= 3 * (cE0 + cF0) && 8 * c80 <= high)
-        return CodePage::Koi8R;
     if (2 * c80 >= high && 16 * cC0 <= high && 16 * cF0 <= high)
         return CodePage::Cp866;
+    if (4 * c80 <= high) {
+        // "т" is some 6 % of Russian letters, "ф" some 0.3 %: between 1 %
+        // and 3 % the start is left to the closer judging.
+        const qsizetype cyrillic = cC0 + cE0 + cF0;
+        if (100 * cT <= cyrillic)
+            return CodePage::Windows1251;
+        if (100 * cT >= 3 * cyrillic)
+            return CodePage::Koi8R;
+        return std::nullopt;
+    }
     // UTF-8: as many continuation bytes as its lead bytes ask for.
     const qsizetype asked = cC0 + 2 * cE0 + 3 * cF0;
     utf8 = 16 * (c80 > asked ? c80 - asked : asked - c80) <= high;
