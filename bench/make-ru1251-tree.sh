@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Writes a tree of Russian prose in Windows-1251 for the search harness:
 #
-#   bench/make-ru1251-tree.sh [--utf8] DIR [FILES] [LINES]
+#   bench/make-ru1251-tree.sh [--utf8 | --koi8-r | --cp866] DIR [FILES] [LINES]
 #
 # FILES (default 3000) files of LINES (default 300) lines each, in 30
 # folders, from a fixed word list and a fixed seed, so every run writes the
 # same tree. About one file in fifty holds "таблица" in some case, one line.
-# With --utf8 the same text is left in UTF-8 (no byte-order mark).
+# With --utf8 the same text is left in UTF-8 (no byte-order mark); with
+# --koi8-r or --cp866 it is written in KOI8-R or CP866 instead: the same
+# files, lines and hits, byte for byte the same text but for the encoding,
+# so a tree of each can be searched for the same names.
 set -euo pipefail
+usage='usage: make-ru1251-tree.sh [--utf8 | --koi8-r | --cp866] DIR [FILES] [LINES]'
 encoding=CP1251
-if [ "${1:-}" = --utf8 ]; then
-    encoding=UTF-8
-    shift
-fi
-dir=${1:?usage: make-ru1251-tree.sh [--utf8] DIR [FILES] [LINES]}
+case "${1:-}" in
+--utf8) encoding=UTF-8; shift ;;
+--koi8-r) encoding=KOI8-R; shift ;;
+--cp866) encoding=CP866; shift ;;
+-*) echo "$usage" >&2; exit 2 ;;
+esac
+dir=${1:?$usage}
 files=${2:-3000}
 lines=${3:-300}
 mkdir -p "$dir"
@@ -54,10 +60,11 @@ BEGIN {
         close(path)
     }
 }'
-# awk wrote UTF-8: convert every file in place.
+# awk wrote UTF-8: convert every file in place. Every letter of the word
+# list is in all three 8-bit sets, ё too, so iconv drops nothing.
 if [ "$encoding" != UTF-8 ]; then
     find "$dir" -name '*.txt' -print0 | while IFS= read -r -d '' f; do
-        iconv -f UTF-8 -t "$encoding" "$f" >"$f.1251" && mv "$f.1251" "$f"
+        iconv -f UTF-8 -t "$encoding" "$f" >"$f.8bit" && mv "$f.8bit" "$f"
     done
 fi
 echo "$dir: $(find "$dir" -type f | wc -l) files, $(du -sh "$dir" | cut -f1)"

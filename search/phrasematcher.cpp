@@ -552,18 +552,22 @@ unsigned PhraseMatcher::pagesAt(const unsigned char *s) const
 std::optional<platform::codepage::CodePage> PhraseMatcher::likelyPage(QByteArrayView start, bool &utf8)
 {
     // Where the start's bytes beyond ASCII lie, by quarter of the upper
-    // half, and how many are D4 or F4. CP866 keeps its letters in 80-AF and
-    // E0-EF, the other two theirs in C0-FF; there case alone cannot tell
-    // Windows-1251 from KOI8-R (each page's capitals lie where the other's
-    // lower case does), but one letter can: D4 and F4 are "т", among the
-    // commonest Russian letters, in KOI8-R and "ф", among the rarest, in
-    // Windows-1251.
+    // half, and how many are of two kinds of letter. CP866 keeps its letters
+    // in 80-AF and E0-EF, the other two theirs in C0-FF; there case alone
+    // cannot tell Windows-1251 from KOI8-R (each page's capitals lie where
+    // the other's lower case does), but common letters can: E0 and E8 (with
+    // their capitals C0 and C8) are "а" and "и" in Windows-1251 and the rare
+    // "ю" and "х" in KOI8-R; F4 and F7 are "т" and "в" in KOI8-R and the
+    // rarer "ф" and "ч" in Windows-1251.
     const auto *p = reinterpret_cast<const uchar *>(start.data());
     const qsizetype n = start.size();
     const __m128i zero = _mm_setzero_si128();
     const __m128i c0 = _mm_set1_epi8(char(0xC0)), e0 = _mm_set1_epi8(char(0xE0)), f0 = _mm_set1_epi8(char(0xF0));
-    const __m128i bit5 = _mm_set1_epi8(0x20), f4 = _mm_set1_epi8(char(0xF4));
-    __m128i low = zero, cyr = zero, ef = zero, ff = zero, te = zero; // 80-BF, C0-DF, E0-EF, F0-FF, D4/F4
+    const __m128i bit5 = _mm_set1_epi8(0x20);
+    const __m128i xE0 = _mm_set1_epi8(char(0xE0)), xE8 = _mm_set1_epi8(char(0xE8));
+    const __m128i xF4 = _mm_set1_epi8(char(0xF4)), xF7 = _mm_set1_epi8(char(0xF7));
+    // 80-BF, C0-DF, E0-EF, F0-FF; "а и" of Windows-1251, "т в" of KOI8-R
+    __m128i low = zero, cyr = zero, ef = zero, ff = zero, ansi = zero, koi = zero;
     qsizetype i = 0;
     for (; n - i >= 16; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
@@ -574,19 +578,23 @@ std::optional<platform::codepage::CodePage> PhraseMatcher::likelyPage(QByteArray
         cyr = _mm_sub_epi8(cyr, _mm_cmpeq_epi8(top3, c0));
         ef = _mm_sub_epi8(ef, _mm_cmpeq_epi8(top4, e0));
         ff = _mm_sub_epi8(ff, _mm_cmpeq_epi8(top4, f0));
-        te = _mm_sub_epi8(te, _mm_cmpeq_epi8(_mm_or_si128(x, bit5), f4));
+        const __m128i folded = _mm_or_si128(x, bit5);
+        ansi = _mm_sub_epi8(ansi, _mm_or_si128(_mm_cmpeq_epi8(folded, xE0), _mm_cmpeq_epi8(folded, xE8)));
+        koi = _mm_sub_epi8(koi, _mm_or_si128(_mm_cmpeq_epi8(folded, xF4), _mm_cmpeq_epi8(folded, xF7)));
     }
     const auto sum = [&](__m128i v) {
         const __m128i s = _mm_sad_epu8(v, zero);
         return qsizetype(_mm_cvtsi128_si64(s) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
     };
-    qsizetype c80 = sum(low), cC0 = sum(cyr), cE0 = sum(ef), cF0 = sum(ff), cT = sum(te);
+    qsizetype c80 = sum(low), cC0 = sum(cyr), cE0 = sum(ef), cF0 = sum(ff), cA = sum(ansi), cK = sum(koi);
     for (; i < n; ++i) {
         c80 += (p[i] & 0xC0) == 0x80;
         cC0 += (p[i] & 0xE0) == 0xC0;
         cE0 += (p[i] & 0xF0) == 0xE0;
         cF0 += (p[i] & 0xF0) == 0xF0;
-        cT += (p[i] | 0x20) == 0xF4;
+        const uchar folded = p[i] | 0x20;
+        cA += folded == 0xE0 || folded == 0xE8;
+        cK += folded == 0xF4 || folded == 0xF7;
     }
     const qsizetype high = c80 + cC0 + cE0 + cF0;
     using platform::codepage::CodePage;
@@ -597,12 +605,13 @@ std::optional<platform::codepage::CodePage> PhraseMatcher::likelyPage(QByteArray
     if (2 * c80 >= high && 16 * cC0 <= high && 16 * cF0 <= high)
         return CodePage::Cp866;
     if (4 * c80 <= high) {
-        // "т" is some 6 % of Russian letters, "ф" some 0.3 %: between 1 %
-        // and 3 % the start is left to the closer judging.
-        const qsizetype cyrillic = cC0 + cE0 + cF0;
-        if (100 * cT <= cyrillic)
+        // "а" and "и" are some 15 % of Russian letters, "ю" and "х" 1.6 %;
+        // "т" and "в" 11 %, "ф" and "ч" 1.7 %. A text about files ("файл",
+        // "формат") has many an "ф", but not that many; short of twice the
+        // other kind, the start is left to the closer judging.
+        if (cA >= 2 * cK && cA > 0)
             return CodePage::Windows1251;
-        if (100 * cT >= 3 * cyrillic)
+        if (cK >= 2 * cA && cK > 0)
             return CodePage::Koi8R;
         return std::nullopt;
     }
