@@ -549,6 +549,19 @@ unsigned PhraseMatcher::pagesAt(const unsigned char *s) const
     return pages;
 }
 
+qsizetype PhraseMatcher::highBytes(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+    for (; n - i >= 16; i += 16)
+        count += std::popcount(unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)))));
+    for (; i < n; ++i)
+        count += p[i] >= 0x80;
+    return count;
+}
+
 std::optional<platform::codepage::CodePage> PhraseMatcher::likelyPage(QByteArrayView start, bool &utf8)
 {
     // Where the start's bytes beyond ASCII lie, by quarter of the upper
@@ -639,9 +652,13 @@ platform::codepage::CodePage PhraseMatcher::pageOfLine(QByteArrayView line, unsi
         m_judged = true;
         m_fileScores = cp::RussianGuess();
         platform::BlockReader::Block first;
-        if (m_reader.blockAt(0, first)) {
+        // Text with a few bytes beyond ASCII (a name or a sign in a source
+        // file) has too few letters to judge: it is not read for them.
+        if (m_reader.blockAt(0, first) && highBytes(first.kept.first(std::min<qsizetype>(first.kept.size(), 8192))) >= 64) {
             const auto *c = reinterpret_cast<const uchar *>(first.kept.data());
-            const qsizetype n = first.kept.size();
+            // Russian text has its thousand letters in the first few kilobytes;
+            // text with a few letters beyond ASCII is not read to the end.
+            const qsizetype n = std::min<qsizetype>(first.kept.size(), 8192);
             for (qsizetype at = 0; at < n && !m_fileScores.full();) {
                 const qsizetype e = firstBreak(c, at, n);
                 const QByteArrayView piece = first.kept.sliced(at, e - at);
@@ -654,12 +671,14 @@ platform::codepage::CodePage PhraseMatcher::pageOfLine(QByteArrayView line, unsi
     }
     if (m_fileGuess.sure)
         return m_fileGuess.page;
-    // Too little text before: the line itself may settle it.
-    cp::RussianGuess withLine = m_fileScores;
-    withLine.add(line);
-    const cp::Guess guess = withLine.guess();
-    if (guess.sure)
-        return guess.page;
+    // Too little text before: the found lines add to it, up to the sample's
+    // size, and may settle it.
+    if (!m_fileScores.full()) {
+        m_fileScores.add(line);
+        m_fileGuess = m_fileScores.guess();
+        if (m_fileGuess.sure)
+            return m_fileGuess.page;
+    }
     // A word or a title alone: the page the phrase was found in.
     for (const cp::CodePage page : cp::All)
         if (pageHits & (1u << int(page)))

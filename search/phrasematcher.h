@@ -139,6 +139,7 @@ private:
     // beyond ASCII lie; none when it is short, mixed or UTF-8 (utf8 says
     // which).
     static std::optional<platform::codepage::CodePage> likelyPage(QByteArrayView start, bool &utf8);
+    static qsizetype highBytes(QByteArrayView bytes);
     // The page a file's 8-bit line is read in: the file's own, judged once
     // from its first block; with too little text to judge, the page the
     // phrase was found in.
