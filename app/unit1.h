@@ -29,7 +29,8 @@ class LinesView;
 
 // One search hit: the file's full name and its matching lines as read. The
 // lines stay where the window shows them from: Count lines of Lines from
-// First on.
+// First on, after the file's name row. Lines is the search's store, or the
+// file's own once it was read again in another encoding.
 struct TFileInfo
 {
     QString F;
@@ -110,6 +111,16 @@ public:
     void ShowFoundFileFolder(int row);
     void CopyFoundFilePath(int row);
     void CopyFoundFileName(int row);
+    // What hovering over a found file tells: its full name, and the
+    // encodings its lines were read in when not Windows-1251 alone.
+    QString FoundFileToolTip(int row) const;
+    // The encoding a found file's lines are read in: the first one its name
+    // row is tagged with, or Windows-1251.
+    PhraseMatcher::Encoding FoundFileEncoding(int row) const;
+    // Reads a found file's lines again, every line in the encoding, and shows
+    // them; the file stays listed even with no line found. False when the
+    // file could not be read: its lines are then kept as they were.
+    bool ReadFoundFileAs(int row, PhraseMatcher::Encoding encoding);
     // The context menus, built for the row clicked (ListBox1's row, or the
     // lines panel's row, -1 for none); the caller shows and deletes them.
     QMenu *ListBox1Menu(int row);
@@ -134,6 +145,8 @@ public:
     // A name as the window shows it: undecodable bytes as U+FFFD and line
     // breaks as visible control pictures, so it always stays one line.
     static QString ShownName(QStringView name);
+    // As a name row's tag and the file list's menu name an encoding.
+    static QString EncodingName(PhraseMatcher::Encoding encoding);
     // Whether a history line survives the file: one line, every character
     // in the 8-bit code page.
     static bool FitsHistoryFile(const QString &line);
@@ -175,7 +188,9 @@ private:
     // The counts panel: whether only Windows-1251 is read, then what the
     // last search went through, or why it could find nothing.
     void ShowCounts();
-    // The lines panel shows lines from this one of m_lines on.
+    // The lines panel shows the found file of this row, or (for -1) all of
+    // m_lines as the search left them; from this line of the store on.
+    int m_memoFile = -1;
     qsizetype m_memoFirst = 0;
     std::chrono::steady_clock::time_point m_searchStart{};
     // The folder the folder box stands for: a folder shown escaped by
@@ -218,6 +233,8 @@ private:
     // Every line the lines panel shows after a search, kept once: names,
     // matching lines and blank lines; FoundFiles entries point into it.
     std::unique_ptr<FoundLines> m_lines;
+    // The stores of files read again in another encoding, until the next search.
+    std::vector<std::unique_ptr<FoundLines>> m_ownLines;
     qsizetype m_shownLines = 0;
     // The running search, for closing its finished files before handlers run.
     FolderSearch *m_search = nullptr;

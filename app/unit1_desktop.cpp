@@ -10,6 +10,7 @@
 #include "platform/widgets/desktopfiles.h"
 #include "platform/widgets/linesview.h"
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <memory>
@@ -45,6 +47,22 @@ FoundFilesList::FoundFilesList(QWidget *parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
+}
+
+bool FoundFilesList::viewportEvent(QEvent *event)
+{
+    // Asked for when shown: a row's encodings may still change.
+    if (event->type() == QEvent::ToolTip && ToolTipOf) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex at = indexAt(help->pos());
+        const QString tip = at.isValid() ? ToolTipOf(at.row()) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(at));
+        return true;
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 QStringList FoundFilesList::mimeTypes() const
@@ -108,6 +126,7 @@ void TForm1::connectDesktopActions()
 
     auto *list = static_cast<FoundFilesList *>(ListBox1);
     list->FileOf = [this](int row) { return row >= 0 && row < FoundFiles.size() ? FoundFiles.at(row).F : QString(); };
+    list->ToolTipOf = [this](int row) { return FoundFileToolTip(row); };
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { OpenFoundFile(ListBox1->row(item)); });
     ListBox1->installEventFilter(this);
@@ -164,6 +183,21 @@ QMenu *TForm1::ListBox1Menu(int row)
     menu->addSeparator();
     menu->addAction(QStringLiteral("Копировать путь"), this, [this, row] { CopyFoundFilePath(row); });
     menu->addAction(QStringLiteral("Копировать имя"), this, [this, row] { CopyFoundFileName(row); });
+    menu->addSeparator();
+    // For a file judged wrong: its lines read again, all in the one chosen.
+    QMenu *encodings = menu->addMenu(QStringLiteral("Кодировка"));
+    encodings->setAccessibleName(QStringLiteral("Кодировка"));
+    // The search's store still grows while it runs.
+    encodings->setEnabled(SearchState == StateIdle);
+    auto *group = new QActionGroup(encodings);
+    const PhraseMatcher::Encoding current = FoundFileEncoding(row);
+    using Encoding = PhraseMatcher::Encoding;
+    for (const Encoding e : {Encoding::Ansi, Encoding::Koi8R, Encoding::Cp866, Encoding::Utf8}) {
+        QAction *a = encodings->addAction(EncodingName(e), this, [this, row, e] { ReadFoundFileAs(row, e); });
+        a->setCheckable(true);
+        a->setChecked(e == current);
+        group->addAction(a);
+    }
     return menu;
 }
 
@@ -221,6 +255,18 @@ void TForm1::CopyFoundFilePath(int row)
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+QString TForm1::FoundFileToolTip(int row) const
+{
+    if (row < 0 || row >= FoundFiles.size())
+        return QString();
+    const TFileInfo &f = FoundFiles.at(row);
+    QString tip = platform::displayName(f.F);
+    const QString tag = f.Lines ? f.Lines->lineTag(f.First - 1) : QString();
+    if (!tag.isEmpty())
+        tip += QStringLiteral("\nКодировка: ") + tag;
+    return tip;
+}
+
 void TForm1::CopyFoundFileName(int row)
 {
     if (row >= 0 && row < FoundFiles.size())
@@ -232,17 +278,30 @@ bool TForm1::LineAt(qsizetype row, QString &file, qint64 &line) const
     if (row < 0 || row >= Memo1->rowCount())
         return false;
     const qsizetype index = m_memoFirst + row;
-    // The file whose name row (just before its first line) is at or above.
-    auto it = std::upper_bound(FoundFiles.cbegin(), FoundFiles.cend(), index,
-                               [](qsizetype i, const TFileInfo &f) { return i < f.First - 1; });
-    if (it == FoundFiles.cbegin())
+    const TFileInfo *f = nullptr;
+    if (m_memoFile >= 0) {
+        if (m_memoFile >= FoundFiles.size())
+            return false;
+        f = &FoundFiles.at(m_memoFile);
+    } else {
+        // All of the search's lines: a file read again is shown on its own,
+        // and this view comes back only with a new search, so every file is
+        // still in m_lines, in order.
+        auto it = std::upper_bound(FoundFiles.cbegin(), FoundFiles.cend(), index,
+                                   [](qsizetype i, const TFileInfo &f) { return i < f.First - 1; });
+        if (it == FoundFiles.cbegin())
+            return false;
+        f = &*--it;
+        if (f->Lines != m_lines.get())
+            return false;
+    }
+    // The file's name row, just before its first line, or one of its lines;
+    // not the blank row after it.
+    if (index < f->First - 1 || index >= f->First + f->Count)
         return false;
-    --it;
-    if (index >= it->First + it->Count)
-        return false; // the blank row after a file
-    file = it->F;
+    file = f->F;
     // On the name row the file opens at its top.
-    line = index >= it->First ? std::max<qint64>(1, m_lines->lineNumber(index)) : 1;
+    line = index >= f->First ? std::max<qint64>(1, f->Lines->lineNumber(index)) : 1;
     return true;
 }
 

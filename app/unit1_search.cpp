@@ -3,8 +3,10 @@
 
 #include "platform/os/callguard.h"
 #include "platform/os/folderhandle.h"
+#include "platform/os/nativename.h"
 #include "platform/os/pathdelim.h"
 #include "platform/os/steadyclock.h"
+#include "platform/os/unsuremounts.h"
 #include "platform/widgets/linesview.h"
 
 #include <QComboBox>
@@ -14,7 +16,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -26,7 +30,28 @@ constexpr std::chrono::milliseconds PumpInterval(30);
 constexpr int ListedFreely = 1000;
 constexpr int ListLayoutShare = 20;
 
+// Between the encodings a name row's tag names.
+const QString TagSeparator = QStringLiteral(", ");
+
+void AppendFoundLine(FoundLines &lines, PhraseMatcher::Line line, PhraseMatcher::Encoding encoding, qint64 lineNumber)
+{
+    const bool utf8 = encoding == PhraseMatcher::Encoding::Utf8;
+    const auto page = PhraseMatcher::pageOf(encoding);
+    if (line.buffer)
+        lines.takeLine(std::move(*line.buffer), utf8, lineNumber, page);
+    else if (utf8)
+        lines.appendUtf8(line.bytes, lineNumber);
+    else
+        lines.appendBytes(line.bytes, lineNumber, page);
+}
+
 } // namespace
+
+QString TForm1::EncodingName(PhraseMatcher::Encoding encoding)
+{
+    return encoding == PhraseMatcher::Encoding::Utf8 ? QStringLiteral("UTF-8")
+                                                     : platform::codepage::name(PhraseMatcher::pageOf(encoding));
+}
 
 void TForm1::Button2Click()
 {
@@ -45,7 +70,9 @@ void TForm1::Button2Click()
     m_searchStart = std::chrono::steady_clock::now();
     // The panel follows the lines as the search adds them.
     Memo1->setSource(m_lines.get());
+    m_memoFile = -1;
     m_memoFirst = 0;
+    m_ownLines.clear();
     Button2->setText(QStringLiteral("Стоп"));
     SearchState = StateRunning;
     // Running out of memory anywhere in a search ends it as a failure, with
@@ -155,8 +182,6 @@ void TForm1::foundLine(const SearchedFile &file, PhraseMatcher::Line line, Phras
     // last entry only grows.
     if (SearchStepProbe)
         SearchStepProbe(SearchStep::Hit);
-    const bool utf8 = encoding == PhraseMatcher::Encoding::Utf8;
-    const auto page = PhraseMatcher::pageOf(encoding);
     if (!m_fileListed) {
         // In this order, memory running out at any step leaves nothing that
         // the final flush cannot take back.
@@ -171,18 +196,13 @@ void TForm1::foundLine(const SearchedFile &file, PhraseMatcher::Line line, Phras
     // The name row says how a file was read when that is not the program's
     // own page: each encoding its lines came in, in order.
     if (encoding != PhraseMatcher::Encoding::Ansi) {
-        const QString name = utf8 ? QStringLiteral("UTF-8") : platform::codepage::name(page);
-        if (!m_fileTag.split(QStringLiteral(", ")).contains(name)) {
-            m_fileTag = m_fileTag.isEmpty() ? name : m_fileTag + QStringLiteral(", ") + name;
+        const QString name = EncodingName(encoding);
+        if (!m_fileTag.split(TagSeparator).contains(name)) {
+            m_fileTag = m_fileTag.isEmpty() ? name : m_fileTag + TagSeparator + name;
             m_lines->setTag(FoundFiles.last().First - 1, m_fileTag);
         }
     }
-    if (line.buffer)
-        m_lines->takeLine(std::move(*line.buffer), utf8, lineNumber, page);
-    else if (utf8)
-        m_lines->appendUtf8(line.bytes, lineNumber);
-    else
-        m_lines->appendBytes(line.bytes, lineNumber, page);
+    AppendFoundLine(*m_lines, line, encoding, lineNumber);
     ++FoundFiles.last().Count;
 }
 
@@ -282,6 +302,89 @@ void TForm1::ListBox1Click()
     if (index < 0 || index >= ListBox1->count() || index >= FoundFiles.size())
         return;
     const TFileInfo &f = FoundFiles.at(index);
-    Memo1->setSource(m_lines.get(), f.First, f.Count);
-    m_memoFirst = f.First;
+    // A file read again in an encoding that finds no line shows its name.
+    const qsizetype first = f.Count > 0 ? f.First : f.First - 1;
+    Memo1->setSource(f.Lines, first, std::max<qsizetype>(f.Count, 1));
+    m_memoFile = index;
+    m_memoFirst = first;
+}
+
+PhraseMatcher::Encoding TForm1::FoundFileEncoding(int row) const
+{
+    using Encoding = PhraseMatcher::Encoding;
+    if (row < 0 || row >= FoundFiles.size() || !FoundFiles.at(row).Lines)
+        return Encoding::Ansi;
+    const TFileInfo &f = FoundFiles.at(row);
+    const QString first = f.Lines->lineTag(f.First - 1).section(TagSeparator, 0, 0);
+    for (const Encoding e : {Encoding::Utf8, Encoding::Koi8R, Encoding::Cp866})
+        if (first == EncodingName(e))
+            return e;
+    return Encoding::Ansi;
+}
+
+bool TForm1::ReadFoundFileAs(int row, PhraseMatcher::Encoding encoding)
+{
+    // The search's own lines are still growing while it runs.
+    if (row < 0 || row >= FoundFiles.size() || SearchState != StateIdle)
+        return false;
+    const QString file = FoundFiles.at(row).F;
+    auto lines = std::make_unique<FoundLines>();
+    qsizetype count = 0;
+    bool read = false;
+    try {
+        // As the search writes a file: its name row, its lines, a blank row.
+        lines->setPhrase(SearchPhrase);
+        lines->appendText(ShownName(file));
+        if (encoding != PhraseMatcher::Encoding::Ansi)
+            lines->setTag(0, EncodingName(encoding));
+        PhraseMatcher matcher(SearchPhrase, true);
+        matcher.forceEncoding(encoding);
+        // A file on a share that has stopped answering must not hold the
+        // window for ever: on such a mount its calls are guarded, as the
+        // search's are.
+        const QByteArray native = platform::toNativeName(file);
+        const platform::UnsureMounts unsure = platform::UnsureMounts::read(MountInfo);
+        bool resolved = false;
+        const quint64 key = unsure.isEmpty() ? 0 : unsure.keyOfName(native, resolved);
+        platform::CallGuard guard;
+        guard.Limit = UnsureCallLimit;
+        const platform::CallGuard::Scope scope(unsure.isEmpty() || (resolved && !key) ? nullptr : &guard, key);
+        read = matcher.matchFile(native,
+                                 [&](PhraseMatcher::Line line, PhraseMatcher::Encoding got, qint64 lineNumber) {
+                                     AppendFoundLine(*lines, line, got, lineNumber);
+                                     ++count;
+                                     return true;
+                                 },
+                                 {})
+               && guard.timedOut() == 0;
+        lines->appendText(QStringView());
+    } catch (const std::exception &) {
+        read = false;
+    }
+    if (!read) {
+        Lumvar->Form01MessageError(QStringLiteral("+кодировка"), QStringLiteral("Файл не удалось прочитать!"),
+                                   QString());
+        return false;
+    }
+    TFileInfo &f = FoundFiles[row];
+    const FoundLines *const shown = lines.get();
+    // A store of the file's from an earlier reading goes once the panel shows
+    // the new one.
+    std::unique_ptr<FoundLines> previous;
+    const auto own = std::find_if(m_ownLines.begin(), m_ownLines.end(),
+                                  [&f](const std::unique_ptr<FoundLines> &l) { return l.get() == f.Lines; });
+    if (own != m_ownLines.end()) {
+        previous = std::move(*own);
+        *own = std::move(lines);
+    } else {
+        m_ownLines.push_back(std::move(lines));
+    }
+    f.Lines = shown;
+    f.First = 1;
+    f.Count = count;
+    if (ListBox1->currentRow() != row)
+        ListBox1->setCurrentRow(row); // shows it
+    else
+        ListBox1Click();
+    return true;
 }

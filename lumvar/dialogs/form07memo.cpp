@@ -2,7 +2,7 @@
 
 #include "lumvar/dialogs/appforms.h"
 #include "lumvar/dialogs/formlayout.h"
-#include "platform/os/ansi.h"
+#include "platform/os/codepage.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -86,9 +86,9 @@ TStringList memoLines(const QPlainTextEdit *memo)
     return sl;
 }
 
-// The characters of the lines that Windows-1251 has no byte for, each once,
-// in the order they first occur; at most `limit` of them.
-QStringList missingFromAnsi(const TStringList &sl, qsizetype limit)
+// The characters of the lines that the 8-bit page has no byte for, each
+// once, in the order they first occur; at most `limit` of them.
+QStringList missingFromPage(platform::codepage::CodePage page, const TStringList &sl, qsizetype limit)
 {
     QStringList missing;
     for (const QString &line : sl) {
@@ -96,7 +96,7 @@ QStringList missingFromAnsi(const TStringList &sl, qsizetype limit)
             unsigned char byte = 0;
             // A character beyond the 16-bit range is a pair of units and never in the code page.
             const bool pair = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate();
-            if (!pair && platform::ansi::fromUnicode(line.at(i).unicode(), byte))
+            if (!pair && platform::codepage::fromUnicode(page, line.at(i).unicode(), byte))
                 continue;
             const QString c = line.mid(i, pair ? 2 : 1);
             if (!missing.contains(c))
@@ -180,6 +180,13 @@ public:
         m_memo->document()->setModified(false);
     }
     TStringList lines() const { return memoLines(m_memo); }
+    // The title the caller gave; the window's names the text's 8-bit page
+    // beside it when that is not the program's own.
+    void setCaption(const QString &caption)
+    {
+        m_caption = caption;
+        showCaption();
+    }
     void setFileName(const QString &name) { m_panel->setText(name); }
     QString fileName() const { return m_panel->text(); }
 
@@ -196,12 +203,16 @@ public:
         }
         setLines(sl);
         setFileName(name);
-        m_format = format;
+        setFormat(format);
         return true;
     }
     // The encoding and line breaks the text is saved in: a text read from a
     // file keeps the file's.
-    void setFormat(const NStringList::TTextFormat &format) { m_format = format; }
+    void setFormat(const NStringList::TTextFormat &format)
+    {
+        m_format = format;
+        showCaption();
+    }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -244,7 +255,7 @@ private:
         m_memo->clear();
         m_memo->document()->setModified(false);
         setFileName(QString());
-        m_format = NStringList::TTextFormat();
+        setFormat(NStringList::TTextFormat());
     }
 
     QString startFolder() const
@@ -262,7 +273,7 @@ private:
             load(name);
     }
 
-    // Windows-1251 would write "?" for the characters it lacks while the
+    // An 8-bit page would write "?" for the characters it lacks while the
     // window still shows them; the user picks UTF-8 instead, or no save.
     // Null for no save.
     std::optional<NStringList::TTextFormat> formatFor(const TStringList &sl) const
@@ -270,22 +281,25 @@ private:
         if (m_format.kind != NStringList::TTextFormat::Ansi)
             return m_format;
         constexpr qsizetype Shown = 5;
-        const QStringList missing = missingFromAnsi(sl, Shown + 1);
+        const QStringList missing = missingFromPage(m_format.page, sl, Shown + 1);
         if (missing.isEmpty())
             return m_format;
         QString list = QStringList(missing.mid(0, Shown)).join(u' ');
         if (missing.size() > Shown)
             list += QStringLiteral(" …");
-        const quint8 answer = Lumvar->Form01Message(
-            MessageCaption,
-            QStringLiteral("В кодировке Windows-1251 нет символов: %1\nСохранить файл в UTF-8?").arg(list),
-            QStringLiteral("В UTF-8"), QStringLiteral("Отмена"), QString(), mtWarning, QString());
+        const quint8 answer =
+            Lumvar->Form01Message(MessageCaption,
+                                  QStringLiteral("В кодировке %1 нет символов: %2\nСохранить файл в UTF-8?")
+                                      .arg(platform::codepage::name(m_format.page), list),
+                                  QStringLiteral("В UTF-8"), QStringLiteral("Отмена"), QString(), mtWarning, QString());
         if (answer != 1)
             return std::nullopt;
-        // The library's line breaks; the text's multi-byte characters tell the
-        // reader it is UTF-8, no mark needed.
-        NStringList::TTextFormat utf8;
+        // The file's line breaks (a Windows-1251 text's are the library's);
+        // the text's multi-byte characters tell the reader it is UTF-8, no
+        // mark needed.
+        NStringList::TTextFormat utf8 = m_format;
         utf8.kind = NStringList::TTextFormat::Utf8;
+        utf8.mark = false;
         return utf8;
     }
 
@@ -301,7 +315,7 @@ private:
                                        QString());
             return false;
         }
-        m_format = *format;
+        setFormat(*format);
         m_memo->document()->setModified(false);
         return true;
     }
@@ -358,6 +372,15 @@ private:
         lumvar::registryWrite(notepadKey(), ScrollBarsName, checked ? Wrapped : Unwrapped);
     }
 
+    void showCaption()
+    {
+        const bool otherPage = m_format.kind == NStringList::TTextFormat::Ansi
+                               && m_format.page != platform::codepage::CodePage::Windows1251;
+        setWindowTitle(otherPage ? m_caption + QStringLiteral(" — ") + platform::codepage::name(m_format.page)
+                                 : m_caption);
+    }
+
+    QString m_caption;
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_panel = nullptr;
     QAction *m_wrap = nullptr;
@@ -369,7 +392,7 @@ MemoForm *showMemo(const QString &Caption, TStringList &sl, const QString &FileN
 {
     auto *form = new MemoForm;
     lumvar::keepApplicationForm(form);
-    form->setWindowTitle(Lumvar->Form0Caption(Caption.isEmpty() ? DefaultCaption : Caption));
+    form->setCaption(Lumvar->Form0Caption(Caption.isEmpty() ? DefaultCaption : Caption));
     form->setFileName(FileName);
     form->setLines(sl);
     form->setFormat(format);

@@ -2,6 +2,7 @@
 
 #include "platform/os/ansi.h"
 #include "platform/os/blockreader.h"
+#include "platform/os/codepageguess.h"
 #include "platform/os/fileio.h"
 #include "platform/os/programfiles.h"
 #include "platform/os/unicodetext.h"
@@ -9,12 +10,63 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <optional>
+
 namespace {
 
 static_assert(NStringList::BlockSize == platform::TextBlockSize);
 static_assert(NStringList::OpenAttempts == platform::OpenAttempts);
 
 enum class Loaded { Ok, Missing, Unreadable };
+
+// Splits decoded text at CR LF, LF or CR, and notes the line break it uses
+// (its first) and whether its last line has one.
+void splitText(const QString &text, TStringList &sl, NStringList::TTextFormat &format)
+{
+    const qsizetype br = text.indexOf(u'\n');
+    format.lf = br >= 0 && (br == 0 || text.at(br - 1) != u'\r');
+    format.finalBreak = text.isEmpty() || text.endsWith(u'\n') || text.endsWith(u'\r');
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        sl.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        sl.append(text.mid(start));
+}
+
+// The page Russian 8-bit text is in, when its lines make it clear; lines
+// that are UTF-8 say nothing of it.
+std::optional<platform::codepage::CodePage> russianPage(QByteArrayView text)
+{
+    platform::codepage::RussianGuess guess;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line = text.sliced(at, end - at);
+        if (!platform::unicode::isMultiByteUtf8(line))
+            guess.add(line);
+        at = end + 1;
+    }
+    const platform::codepage::Guess g = guess.guess();
+    return g.sure ? std::optional(g.page) : std::nullopt;
+}
+
+// The lines joined with the format's line break, ended as its last line was.
+QString joinedText(const TStringList &sl, const NStringList::TTextFormat &format)
+{
+    const QString eol = format.lf ? QStringLiteral("\n") : QStringLiteral("\r\n");
+    QString text = sl.join(eol);
+    if (format.finalBreak && !sl.isEmpty())
+        text += eol;
+    return text;
+}
 
 Loaded loadForChange(const NStringList &self, TStringList &sl, const QString &f)
 {
@@ -110,7 +162,13 @@ bool NStringList::LoadTextFile(TStringList &sl, const QString &f, TTextFormat &f
     else if (!zero && (mark == uc::Mark::Utf8 || uc::isMultiByteUtf8(all)))
         format.kind = TTextFormat::Utf8;
     if (format.kind == TTextFormat::Ansi) {
-        SplitLines(kept, sl);
+        const std::optional<platform::codepage::CodePage> page = russianPage(kept);
+        if (!page || *page == platform::codepage::CodePage::Windows1251) {
+            SplitLines(kept, sl);
+            return true;
+        }
+        format.page = *page;
+        splitText(platform::codepage::decode(*page, kept), sl, format);
         return true;
     }
     format.mark = mark != uc::Mark::None;
@@ -118,38 +176,31 @@ bool NStringList::LoadTextFile(TStringList &sl, const QString &f, TTextFormat &f
                                                 : format.kind == TTextFormat::Utf16LE ? QStringConverter::Utf16LE
                                                                                       : QStringConverter::Utf16BE;
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    const QString text = decoder(QByteArrayView(all).sliced(uc::markLength(mark)));
-    const qsizetype br = text.indexOf(u'\n');
-    format.lf = br >= 0 && (br == 0 || text.at(br - 1) != u'\r');
-    format.finalBreak = text.isEmpty() || text.endsWith(u'\n') || text.endsWith(u'\r');
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        sl.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        sl.append(text.mid(start));
+    splitText(decoder(QByteArrayView(all).sliced(uc::markLength(mark))), sl, format);
     return true;
 }
 
 bool NStringList::SaveTextFile(const TStringList &sl, const QString &f, const TTextFormat &format) const
 {
-    if (format.kind == TTextFormat::Ansi)
+    const bool eightBit = format.kind == TTextFormat::Ansi;
+    if (eightBit && format.page == platform::codepage::CodePage::Windows1251)
         return SaveToFile(sl, f);
-    const QString eol = format.lf ? QStringLiteral("\n") : QStringLiteral("\r\n");
-    QString text = sl.join(eol);
-    if (format.finalBreak && !sl.isEmpty())
-        text += eol;
-    const QStringConverter::Encoding encoding = format.kind == TTextFormat::Utf8      ? QStringConverter::Utf8
-                                                : format.kind == TTextFormat::Utf16LE ? QStringConverter::Utf16LE
-                                                                                      : QStringConverter::Utf16BE;
-    QStringEncoder encoder(encoding, format.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-    const QByteArray bytes = encoder(text);
+    const QString text = joinedText(sl, format);
+    QByteArray bytes;
+    if (eightBit) {
+        bytes = platform::codepage::encode(format.page, text);
+        // As in SaveToFile: 8-bit text is read only up to a zero byte.
+        const qsizetype zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+    } else {
+        const QStringConverter::Encoding encoding = format.kind == TTextFormat::Utf8      ? QStringConverter::Utf8
+                                                    : format.kind == TTextFormat::Utf16LE ? QStringConverter::Utf16LE
+                                                                                          : QStringConverter::Utf16BE;
+        QStringEncoder encoder(encoding,
+                               format.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        bytes = encoder(text);
+    }
     platform::prepareProgramFileFolder(f);
     platform::FileWriter writer;
     if (platform::retryWhileLocked([&] { return writer.open(f); }) != platform::OpenStatus::Ok)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/codepage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,22 +32,27 @@ public:
     int Count(const QString &f) const;
 
     // How a text file was written, so that it can be saved back the same
-    // way: Windows-1251 (the library's own format, CR LF), or UTF-8 / UTF-16
-    // with the line break and final break it had.
+    // way: Windows-1251 (the library's own format, CR LF), another 8-bit
+    // page, or UTF-8 / UTF-16, each but the first with the line break and
+    // final break it had.
     struct TTextFormat
     {
         enum Kind { Ansi, Utf8, Utf16LE, Utf16BE };
         Kind kind = Ansi;
+        // The 8-bit page of an Ansi text.
+        platform::codepage::CodePage page = platform::codepage::CodePage::Windows1251;
         bool mark = false;      // a byte-order mark before the text
         bool lf = false;        // lines end with LF rather than CR LF
         bool finalBreak = true; // the last line ends with a break
     };
     // For texts a person edits (the notepad), never for the library's own
     // files: a file with a byte-order mark, or valid UTF-8 with multi-byte
-    // text, is read as such; any other file as LoadFromFile reads it.
+    // text, is read as such. Any other file is Russian text in the page its
+    // lines other than UTF-8 read as Russian in, when that is clear; else it
+    // is read as LoadFromFile reads it.
     bool LoadTextFile(TStringList &sl, const QString &f, TTextFormat &format) const;
-    // Writes the lines in the format: Windows-1251 as SaveToFile does; a
-    // Unicode format gives back the same bytes for the lines it read.
+    // Writes the lines in the format: Windows-1251 as SaveToFile does; the
+    // other formats give back the same bytes for the lines they read.
     bool SaveTextFile(const TStringList &sl, const QString &f, const TTextFormat &format) const;
 
     // Splits 8-bit text into lines: CR LF, LF or CR ends a line; a final

@@ -31,6 +31,10 @@ constexpr qsizetype MaxLaidOut = 1 << 16;
 constexpr int AutoScrollMs = 50;
 // Room on either side of the line numbers.
 constexpr int GutterPad = 4;
+// A tag's font against the text's, and the least room between them, in
+// spaces of the text's font: the tag must not read as part of the line.
+constexpr qreal TagScale = 0.9;
+constexpr qreal TagGap = 3;
 
 bool isWordChar(QChar c)
 {
@@ -266,6 +270,24 @@ int LinesView::textLeft() const
     return gutterWidth() + Margin;
 }
 
+QFont LinesView::tagFont() const
+{
+    QFont f = font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * TagScale);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * TagScale))));
+    return f;
+}
+
+qreal LinesView::tagX(const Laid &laid, int gutter) const
+{
+    const qreal end =
+        laid.layout->lineAt(0).naturalTextWidth() + QFontMetricsF(font()).horizontalAdvance(u' ') * TagGap;
+    const qreal room = viewport()->width() - gutter - 2 * Margin;
+    return std::max(end, room - laid.tagWidth);
+}
+
 QColor LinesView::markColor()
 {
     return QColor(255, 225, 100);
@@ -292,15 +314,26 @@ LinesView::Laid &LinesView::laidOf(qsizetype row) const
     QTextLine line = layout->createLine();
     line.setPosition(QPointF(0, 0));
     layout->endLayout();
-    if (line.naturalTextWidth() > m_widest) {
-        m_widest = line.naturalTextWidth();
+    QString tag;
+    qreal tagWidth = 0;
+    qreal width = line.naturalTextWidth();
+    if (row >= 0 && row < rowCount())
+        tag = m_source->lineTag(m_first + row);
+    if (!tag.isEmpty()) {
+        tagWidth = QFontMetricsF(tagFont()).horizontalAdvance(tag);
+        // Past the text, the view scrolls only as far as a long line's tag
+        // needs; a short line's tag stands within the visible width.
+        width += QFontMetricsF(font()).horizontalAdvance(u' ') * TagGap + tagWidth;
+    }
+    if (width > m_widest) {
+        m_widest = width;
         // Not from inside a paint: the scroll bar may show and resize the view.
         QMetaObject::invokeMethod(const_cast<LinesView *>(this), &LinesView::updateScrollBars, Qt::QueuedConnection);
     }
     QList<std::pair<qsizetype, qsizetype>> marks;
     if (row >= 0 && row < rowCount())
         marks = m_source->marks(m_first + row, text);
-    m_laid.push_back(Laid{row, std::move(layout), std::move(marks)});
+    m_laid.push_back(Laid{row, std::move(layout), std::move(marks), std::move(tag), tagWidth});
     return m_laid.back();
 }
 
@@ -376,6 +409,15 @@ void LinesView::paintEvent(QPaintEvent *event)
         layout.draw(&painter, at, ranges);
         if (row == m_cursor.row && hasFocus())
             layout.drawCursor(&painter, at, int(std::min(m_cursor.column, layout.text().size())), 1);
+        if (!laid.tag.isEmpty()) {
+            // Dimmed and apart: a note on the line that is not its text.
+            painter.save();
+            painter.setFont(tagFont());
+            painter.setPen(pal.color(QPalette::PlaceholderText));
+            painter.drawText(QRectF(at.x() + tagX(laid, gutter), at.y(), laid.tagWidth + 1, h),
+                             Qt::AlignLeft | Qt::AlignVCenter, laid.tag);
+            painter.restore();
+        }
     }
     if (gutter == 0)
         return;

@@ -106,6 +106,9 @@ private:
         qsizetype row = -1;
         std::unique_ptr<QTextLayout> layout;
         QList<std::pair<qsizetype, qsizetype>> marks;
+        // The source's tag for the line, drawn after its text.
+        QString tag;
+        qreal tagWidth = 0;
     };
 
     void reset();
@@ -116,6 +119,10 @@ private:
     QTextLayout &layoutOf(qsizetype row) const;
     Laid &laidOf(qsizetype row) const;
     int textLeft() const;
+    QFont tagFont() const;
+    // Where a row's tag begins, from the start of its text: past its end,
+    // or at the right of the rows' visible width when the text is short.
+    qreal tagX(const Laid &laid, int gutter) const;
     void dropLayouts() const;
     void moveCursor(Position to, bool select);
     void ensureCursorVisible();

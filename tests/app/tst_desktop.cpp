@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 #include "app/unit1.h"
+#include "modalwatcher.h"
+#include "platform/os/codepage.h"
 #include "platform/os/nativename.h"
 #include "platform/widgets/desktopfiles.h"
 #include "platform/widgets/linesview.h"
@@ -22,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolTip>
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +96,9 @@ private Q_SLOTS:
     void editorGetsNamesIntact();
     void copiedPathKeepsBytes();
     void saveResults();
+    void readAgainInEncoding_data();
+    void readAgainInEncoding();
+    void readAgainFails();
     void saveResultsRefusesPlantedLink_data();
     void saveResultsRefusesPlantedLink();
     void startOptions_data();
@@ -212,7 +218,20 @@ void tst_Desktop::fileMenu()
     QCOMPARE(form.ListBox1Menu(-1), nullptr);
     QCOMPARE(form.ListBox1Menu(2), nullptr);
     const std::unique_ptr<QMenu> menu(form.ListBox1Menu(1));
-    QCOMPARE(texts(menu.get()), (QStringList{"Открыть", "Открыть папку", "Копировать путь", "Копировать имя"}));
+    QCOMPARE(texts(menu.get()),
+             (QStringList{"Открыть", "Открыть папку", "Копировать путь", "Копировать имя", "Кодировка"}));
+    QMenu *encodings = action(menu.get(), "Кодировка")->menu();
+    QVERIFY(encodings->isEnabled());
+    QCOMPARE(texts(encodings), (QStringList{"Windows-1251", "KOI8-R", "CP866", "UTF-8"}));
+    QVERIFY(action(encodings, "Windows-1251")->isChecked());
+    {
+        // Not while a search still adds to the lines.
+        form.SearchState = TForm1::StateRunning;
+        const std::unique_ptr<QMenu> busy(form.ListBox1Menu(1));
+        QVERIFY(!action(busy.get(), "Кодировка")->isEnabled());
+        QVERIFY(!form.ReadFoundFileAs(1, PhraseMatcher::Encoding::Koi8R));
+        form.SearchState = TForm1::StateIdle;
+    }
 
     action(menu.get(), "Открыть")->trigger();
     action(menu.get(), "Открыть папку")->trigger();
@@ -401,6 +420,176 @@ void tst_Desktop::saveResults()
     QVERIFY(!form.SaveResults(root() + "no such folder/results.txt"));
     // Nothing half-written is left beside the target.
     QCOMPARE(QDir(root()).entryList(QStringList{".results.txt*"}, QDir::Hidden | QDir::Files), QStringList());
+}
+
+namespace {
+
+using Encoding = PhraseMatcher::Encoding;
+
+// Russian text kept in KOI8-R: enough of it for the search to judge the page.
+const QStringList Koi8Lines = {QStringLiteral("Начало файла, где ничего не найти."),
+                               QStringLiteral("hit: Привет, мир! Это обычный русский текст."),
+                               QStringLiteral("Ещё одна строка, тоже на русском языке."),
+                               QStringLiteral("hit again: съешь же ещё этих мягких французских булок")};
+
+QByteArray koi8Bytes(const QString &line)
+{
+    return platform::codepage::encode(platform::codepage::CodePage::Koi8R, line);
+}
+
+// A line's bytes as the encoding reads them.
+QString readAs(Encoding encoding, const QString &line)
+{
+    const QByteArray bytes = koi8Bytes(line);
+    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes)
+                                      : platform::codepage::decode(PhraseMatcher::pageOf(encoding), bytes);
+}
+
+QAction *encodingItem(QMenu *fileMenu, Encoding encoding)
+{
+    QMenu *encodings = action(fileMenu, "Кодировка")->menu();
+    return encodings ? action(encodings, TForm1::EncodingName(encoding)) : nullptr;
+}
+
+} // namespace
+
+// A KOI8-R file read again from its menu in each encoding: its lines as
+// that encoding reads them, in the panel, the tooltip, the saved results
+// and the rows the editor is opened at; the other file as it was.
+void tst_Desktop::readAgainInEncoding_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QList<int>>("found"); // lines of the file, from 1
+
+    QTest::newRow("KOI8-R") << "hit" << Encoding::Koi8R << QList<int>{2, 4};
+    QTest::newRow("CP866") << "hit" << Encoding::Cp866 << QList<int>{2, 4};
+    QTest::newRow("Windows-1251") << "hit" << Encoding::Ansi << QList<int>{2, 4};
+    QTest::newRow("UTF-8") << "hit" << Encoding::Utf8 << QList<int>{2, 4};
+    QTest::newRow("Russian phrase in its page") << "ПРИВЕТ" << Encoding::Koi8R << QList<int>{2};
+    QTest::newRow("Russian phrase in another: no line") << "ПРИВЕТ" << Encoding::Cp866 << QList<int>{};
+}
+
+void tst_Desktop::readAgainInEncoding()
+{
+    QFETCH(QString, phrase);
+    QFETCH(Encoding, encoding);
+    QFETCH(QList<int>, found);
+    // Listed second, so that its rows in the search's lines are not the
+    // rows of its own.
+    const QString koi8 = root() + "sub/koi8.txt";
+    const QString other = root() + "other.txt";
+    put(koi8, koi8Bytes(Koi8Lines.join(u'\n') + u'\n'));
+    put(other, platform::codepage::encode(platform::codepage::CodePage::Windows1251, u"hit привет\n"));
+    TForm1 form;
+    form.resize(912, 440);
+    search(form, "*.txt", phrase);
+    const int row = 1;
+    const int otherRow = 0;
+    QCOMPARE(form.FoundFiles.size(), 2);
+    QCOMPARE(form.FoundFiles.at(otherRow).F, other);
+    QCOMPARE(form.FoundFiles.at(row).F, koi8);
+    QCOMPARE(form.FoundFileEncoding(row), Encoding::Koi8R);
+    QCOMPARE(form.FoundFileToolTip(row), koi8 + "\nКодировка: KOI8-R");
+    QCOMPARE(form.FoundFileToolTip(otherRow), other);
+    const QStringList otherLines = form.FoundFiles.at(otherRow).A();
+
+    {
+        const std::unique_ptr<QMenu> menu(form.ListBox1Menu(row));
+        QVERIFY(encodingItem(menu.get(), Encoding::Koi8R)->isChecked());
+        encodingItem(menu.get(), encoding)->trigger();
+    }
+    QStringList lines;
+    for (const int n : found)
+        lines.append(readAs(encoding, Koi8Lines.at(n - 1)));
+    QCOMPARE(form.FoundFiles.size(), 2);
+    QCOMPARE(form.FoundFiles.at(row).A(), lines);
+    QCOMPARE(form.FoundFileEncoding(row), encoding);
+    QCOMPARE(form.FoundFileToolTip(row),
+             encoding == Encoding::Ansi ? koi8 : koi8 + "\nКодировка: " + TForm1::EncodingName(encoding));
+    {
+        const std::unique_ptr<QMenu> menu(form.ListBox1Menu(row));
+        QVERIFY(encodingItem(menu.get(), encoding)->isChecked());
+    }
+    // Shown at once; a file without lines shows its name row.
+    QCOMPARE(form.ListBox1->currentRow(), row);
+    QCOMPARE(form.Memo1->toPlainText(), found.isEmpty() ? koi8 : lines.join(u'\n'));
+
+    // Each row stands for its line of the file; there is no row past them.
+    QString file;
+    qint64 line = 0;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        QVERIFY(form.LineAt(i, file, line));
+        QCOMPARE(file, koi8);
+        QCOMPARE(line, found.at(i));
+    }
+    QCOMPARE(form.LineAt(found.size(), file, line), found.isEmpty());
+    if (found.isEmpty())
+        QCOMPARE(line, 1);
+
+    QString expected;
+    for (int i = 0; i < 2; ++i) {
+        expected += (i == row ? koi8 : other) + u'\n';
+        for (const QString &l : i == row ? lines : otherLines)
+            expected += u'\t' + l + u'\n';
+    }
+    QCOMPARE(form.ResultsText(), expected);
+    QVERIFY(form.SaveResults(root() + "results.log"));
+    QCOMPARE(QString::fromUtf8(readBytes(root() + "results.log")), expected);
+
+    // The other file as the search found it; back again, the file as read.
+    form.ListBox1->setCurrentRow(otherRow);
+    QCOMPARE(form.Memo1->toPlainText(), otherLines.join(u'\n'));
+    QVERIFY(form.LineAt(0, file, line));
+    QCOMPARE(file, other);
+    form.ListBox1->setCurrentRow(row);
+    QCOMPARE(form.Memo1->toPlainText(), found.isEmpty() ? koi8 : lines.join(u'\n'));
+
+    // Read again once more, as the search judged it.
+    QVERIFY(form.ReadFoundFileAs(row, Encoding::Koi8R));
+    QCOMPARE(form.FoundFileEncoding(row), Encoding::Koi8R);
+    QCOMPARE(form.Memo1->rowCount(), phrase == "hit" ? 2 : 1);
+    QCOMPARE(form.Memo1->rowText(0), readAs(Encoding::Koi8R, Koi8Lines.at(1)));
+}
+
+// A file gone since it was found keeps the lines it was found with, and
+// says why; the next search reads files as it judges them again.
+void tst_Desktop::readAgainFails()
+{
+    put(root() + "koi8.txt", koi8Bytes(Koi8Lines.join(u'\n')));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    search(form, "*.txt", "hit");
+    QCOMPARE(form.FoundFiles.size(), 1);
+    QVERIFY(form.ReadFoundFileAs(0, Encoding::Cp866));
+    const QStringList cp866 = form.FoundFiles.at(0).A();
+    QCOMPARE(cp866.size(), 2);
+
+    // The list's tooltip, as the pointer rests on the row.
+    QWidget *viewport = form.ListBox1->viewport();
+    const QPoint at = form.ListBox1->visualItemRect(form.ListBox1->item(0)).center();
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    QTRY_COMPARE(QToolTip::text(), root() + "koi8.txt\nКодировка: CP866");
+    QToolTip::hideText();
+
+    QVERIFY(QFile::remove(root() + "koi8.txt"));
+    {
+        ModalWatcher answers;
+        QVERIFY(!form.ReadFoundFileAs(0, Encoding::Koi8R));
+        QCOMPARE(answers.texts, QStringList{"Файл не удалось прочитать!"});
+    }
+    QCOMPARE(form.FoundFiles.at(0).A(), cp866);
+    QCOMPARE(form.FoundFileEncoding(0), Encoding::Cp866);
+    QCOMPARE(form.Memo1->toPlainText(), cp866.join(u'\n'));
+
+    put(root() + "koi8.txt", koi8Bytes(Koi8Lines.join(u'\n')));
+    search(form, "*.txt", "hit");
+    QCOMPARE(form.FoundFileEncoding(0), Encoding::Koi8R);
+    QCOMPARE(form.Memo1->toPlainText(), (QStringList{root() + "koi8.txt", readAs(Encoding::Koi8R, Koi8Lines.at(1)),
+                                                     readAs(Encoding::Koi8R, Koi8Lines.at(3)), QString()}
+                                             .join(u'\n')));
 }
 
 void tst_Desktop::saveResultsRefusesPlantedLink_data()

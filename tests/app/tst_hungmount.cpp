@@ -1,4 +1,6 @@
 #include "app/unit1.h"
+#include "modalwatcher.h"
+#include "search/foundlines.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void stopOrCloseWhileStartDoesNotAnswer_data();
     void stopOrCloseWhileStartDoesNotAnswer();
     void startThatNeverAnswersTimesOut();
+    void fileReadAgainStopsAnswering();
 
 private:
     bool mount(const QString &point, bool all);
@@ -208,6 +211,38 @@ void tst_HungMount::startThatNeverAnswersTimesOut()
     QCOMPARE(form.StatusBar1->text(), Done);
     QVERIFY(form.FoundFiles.isEmpty());
     QCOMPARE(form.Counts.Unreadable, qint64(1));
+}
+
+// A found file read again in another encoding after its share stopped
+// answering: the window waits no longer than the limit, says so, and keeps
+// the lines it had.
+void tst_HungMount::fileReadAgainStopsAnswering()
+{
+    const QString root = tree->path() + u'/';
+    if (!mount(root + "mnt", false))
+        QSKIP("this machine does not allow a FUSE mount here");
+    TForm1 form;
+    form.UnsureCallLimit = std::chrono::milliseconds(300);
+    ModalWatcher answers;
+    // The file that answers alone: a read that timed out would mark the
+    // whole mount as not answering.
+    form.ComboBox1->setEditText(root + "mnt");
+    form.LabeledEdit1.edit->setText(QStringLiteral("ok.txt"));
+    form.LabeledEdit2.edit->setText(QStringLiteral("needle"));
+    form.Button2Click();
+    QCOMPARE(form.FoundFiles.size(), 1);
+    QVERIFY(form.ReadFoundFileAs(0, PhraseMatcher::Encoding::Koi8R));
+    const QStringList lines = form.FoundFiles.at(0).A();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(answers.texts, QStringList());
+    // Its reads never answer from now on, as the stuck file's never do.
+    form.FoundFiles[0].F = root + "mnt/stuck-read.txt";
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!form.ReadFoundFileAs(0, PhraseMatcher::Encoding::Utf8));
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(answers.texts, QStringList{"Файл не удалось прочитать!"});
+    QCOMPARE(form.FoundFiles.at(0).A(), lines);
 }
 
 QTEST_MAIN(tst_HungMount)

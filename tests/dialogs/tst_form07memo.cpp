@@ -3,6 +3,7 @@
 
 #include "lumvar/dialogs/form07memo.h"
 #include "lumvar/dialogs/tformn.h"
+#include "platform/os/codepage.h"
 #include "platform/widgets/maskedit.h"
 
 #include <QAbstractButton>
@@ -243,6 +244,8 @@ private Q_SLOTS:
     void saveKeepsFileBytes();
     void unicodeFiles_data();
     void unicodeFiles();
+    void russianPages_data();
+    void russianPages();
     void failedSave_data();
     void failedSave();
     void open();
@@ -593,6 +596,96 @@ void tst_Form07Memo::unicodeFiles()
     click(again, QStringLiteral("Открыть..."));
     QCOMPARE(memoOf(again)->toPlainText(), shown + QStringLiteral("\nещё"));
     again->close();
+}
+
+namespace {
+
+using platform::codepage::CodePage;
+
+const QStringList RussianText = {
+    QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю."),
+    QStringLiteral("Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства."),
+    QStringLiteral("plain ASCII")};
+
+QString joined(const QStringList &lines, const QByteArray &eol, bool finalBreak)
+{
+    const QString br = QString::fromLatin1(eol);
+    return lines.join(br) + (finalBreak ? br : QString());
+}
+
+} // namespace
+
+void tst_Form07Memo::russianPages_data()
+{
+    QTest::addColumn<CodePage>("page"); // the file's
+    QTest::addColumn<CodePage>("read"); // the page the notepad reads it in
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("eol");
+    QTest::addColumn<bool>("finalBreak");
+    QTest::addColumn<QString>("lacking"); // a character the page has no byte for
+
+    QTest::newRow("Windows-1251") << CodePage::Windows1251 << CodePage::Windows1251 << RussianText << QByteArray("\r\n")
+                                  << true << QStringLiteral("₽");
+    QTest::newRow("KOI8-R, LF") << CodePage::Koi8R << CodePage::Koi8R << RussianText << QByteArray("\n") << true
+                                << QStringLiteral("€");
+    QTest::newRow("CP866, CR LF, no final break")
+        << CodePage::Cp866 << CodePage::Cp866 << RussianText << QByteArray("\r\n") << false << QStringLiteral("€");
+    // Too little to judge by: the program's own page, as before.
+    QTest::newRow("one KOI8-R word") << CodePage::Koi8R << CodePage::Windows1251 << QStringList{"Да"}
+                                     << QByteArray("\r\n") << true << QStringLiteral("₽");
+}
+
+// A file in an 8-bit page is shown in the page its Russian reads in, saved
+// unedited to the same bytes and edited in that page with its line breaks;
+// a character the page lacks is asked about, naming the page.
+void tst_Form07Memo::russianPages()
+{
+    QFETCH(CodePage, page);
+    QFETCH(CodePage, read);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, eol);
+    QFETCH(bool, finalBreak);
+    QFETCH(QString, lacking);
+    const QString name = fx->path(QStringLiteral("r.txt"));
+    const QByteArray bytes = platform::codepage::encode(page, joined(lines, eol, finalBreak));
+    QVERIFY(writeBytes(name, bytes));
+    Lumvar->Form07Memo(name);
+    TFormN *w = shownMemos().value(0);
+    QVERIFY(w);
+    const QStringList shown = read == page ? lines : QStringList{platform::codepage::decode(read, bytes.trimmed())};
+    QCOMPARE(memoOf(w)->toPlainText(), shown.join(u'\n'));
+    QCOMPARE(w->windowTitle(), read == CodePage::Windows1251
+                                   ? QStringLiteral("Блокнот")
+                                   : QStringLiteral("Блокнот — ") + platform::codepage::name(read));
+    QVERIFY(writeBytes(name, QByteArray()));
+    click(w, QStringLiteral("Сохранить"));
+    QCOMPARE(readBytes(name), bytes);
+
+    memoOf(w)->moveCursor(QTextCursor::End);
+    QTest::keyClick(memoOf(w), Qt::Key_Return);
+    type(memoOf(w), QStringLiteral("ещё"));
+    click(w, QStringLiteral("Сохранить"));
+    const QStringList typed = shown + QStringList{QStringLiteral("ещё")};
+    QCOMPARE(readBytes(name), platform::codepage::encode(read, joined(typed, eol, finalBreak)));
+
+    type(memoOf(w), lacking);
+    {
+        Replies replies({QStringLiteral("Button2")});
+        click(w, QStringLiteral("Сохранить"));
+        QCOMPARE(replies.texts, QStringList{QStringLiteral("В кодировке %1 нет символов: %2\nСохранить файл в UTF-8?")
+                                                .arg(platform::codepage::name(read), lacking)});
+    }
+    QCOMPARE(readBytes(name), platform::codepage::encode(read, joined(typed, eol, finalBreak)));
+    {
+        // In UTF-8, with the file's line breaks.
+        Replies replies({QStringLiteral("Button1")});
+        click(w, QStringLiteral("Сохранить"));
+        QCOMPARE(replies.texts.size(), 1);
+    }
+    const QStringList last = shown + QStringList{QStringLiteral("ещё") + lacking};
+    QCOMPARE(readBytes(name), joined(last, eol, finalBreak).toUtf8());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Блокнот"));
+    w->close();
 }
 
 void tst_Form07Memo::failedSave_data()

@@ -76,6 +76,20 @@ public:
     }
 };
 
+// Like lines, the middle one tagged; a long line last, tagged too.
+class TaggedSource : public LinesView::Source
+{
+public:
+    const QStringList lines = {QStringLiteral("same text"), QStringLiteral("same text"), QStringLiteral("same text"),
+                               QString(200, u'w')};
+    qsizetype lineCount() const override { return lines.size(); }
+    QString line(qsizetype index) const override { return lines.at(index); }
+    QString lineTag(qsizetype index) const override
+    {
+        return index == 1 || index == 3 ? QStringLiteral("KOI8-R") : QString();
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(LinesView::Position)
@@ -98,6 +112,7 @@ private Q_SLOTS:
     void followsGrowthAtEnd();
     void tabLeaves();
     void gutterAndMarks();
+    void tagDrawnNotText();
 
 private:
     static void show(LinesView &v)
@@ -416,6 +431,67 @@ void tst_LinesView::gutterAndMarks()
     // Without numbers on screen, no gutter.
     v.setPlainText(Text);
     QCOMPARE(v.gutterWidth(), 0);
+}
+
+// A row's tag shows in the palette's dimmed colour beside the text, and
+// is never part of the text a row gives, selects or copies.
+void tst_LinesView::tagDrawnNotText()
+{
+    TaggedSource source;
+    LinesView v;
+    QPalette pal = v.palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    pal.setColor(QPalette::PlaceholderText, QColor(220, 0, 0));
+    v.setPalette(pal);
+    v.setSource(&source);
+    show(v);
+    QCoreApplication::processEvents(); // the scroll bars, set after a paint
+
+    QCOMPARE(v.rowText(1), QStringLiteral("same text"));
+    QCOMPARE(v.toPlainText(), source.lines.join(u'\n'));
+    v.selectAll();
+    QCOMPARE(v.selectedText(), source.lines.join(u'\n'));
+    QGuiApplication::clipboard()->clear();
+    v.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), source.lines.join(u'\n'));
+    // The mouse past the text finds the line's end, never a place in the tag.
+    QCOMPARE(v.positionAt(QPoint(v.viewport()->width() - 6, 4 + v.rowHeight() + v.rowHeight() / 2)), (Pos{1, 9}));
+    // The text cursor out of the rows compared.
+    v.setSelection(Pos{2, 0}, Pos{2, 0});
+
+    const int h = v.rowHeight();
+    const int textEnd = 4 + QFontMetrics(v.font()).horizontalAdvance(QStringLiteral("same text")) + 2;
+    auto redIn = [&](const QImage &image, int row, int from, int to) {
+        int n = 0;
+        for (int y = 4 + row * h; y < 4 + (row + 1) * h; ++y)
+            for (int x = from; x < to; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+            }
+        return n;
+    };
+    QImage image = v.viewport()->grab().toImage();
+    // The text alike on both rows, the tag beside the tagged one alone.
+    for (int y = 4; y < 4 + h; ++y)
+        for (int x = 0; x < textEnd; ++x)
+            QCOMPARE(image.pixelColor(x, y + h), image.pixelColor(x, y));
+    QVERIFY(redIn(image, 1, textEnd, image.width()) > 0);
+    QCOMPARE(redIn(image, 0, 0, image.width()), 0);
+    QCOMPARE(redIn(image, 2, 0, image.width()), 0);
+    QCOMPARE(redIn(image, 1, 0, textEnd), 0);
+
+    // A long line's tag follows its text, and the view scrolls just so far
+    // as to show it.
+    QScrollBar *hb = v.horizontalScrollBar();
+    const QFontMetrics fm(v.font());
+    const int longText = fm.horizontalAdvance(source.lines.at(3));
+    const int reach = hb->maximum() + v.viewport()->width() - 2 * 4;
+    QVERIFY(reach > longText + fm.horizontalAdvance(QStringLiteral("KOI8")));
+    QVERIFY(reach <= longText + fm.horizontalAdvance(QStringLiteral("KOI8-R    ")) + 1);
+    hb->setValue(hb->maximum());
+    image = v.viewport()->grab().toImage();
+    QVERIFY(redIn(image, 3, 0, image.width()) > 0);
 }
 
 QTEST_MAIN(tst_LinesView)
