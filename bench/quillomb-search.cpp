@@ -14,8 +14,8 @@
 #include "search/foundlines.h"
 
 #include "lumvar/core/lumvar.h"
-#include "platform/os/codepage.h"
 #include "platform/os/apptitle.h"
+#include "platform/os/codepage.h"
 #include "platform/os/exepath.h"
 #include "platform/os/nativename.h"
 

@@ -375,10 +375,10 @@ __attribute__((target("avx2"))) const unsigned char *FoldedFinder::findAvx2(cons
         const __m256i or1 = _mm256_set1_epi8(char(m_first.anyOr));
         const __m256i or2 = _mm256_set1_epi8(char(m_second.anyOr));
         for (; end - p >= m - 1 + 32; p += 32) {
-            const __m256i a = _mm256_or_si256(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_first.offset)), or1);
-            const __m256i b = _mm256_or_si256(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_second.offset)), or2);
+            const __m256i a =
+                _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_first.offset)), or1);
+            const __m256i b =
+                _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m_second.offset)), or2);
             const __m256i ea = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, t10), _mm256_cmpeq_epi8(a, t11)),
                                                _mm256_or_si256(_mm256_cmpeq_epi8(a, t12), _mm256_cmpeq_epi8(a, t13)));
             const __m256i eb = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, t20), _mm256_cmpeq_epi8(b, t21)),

@@ -68,9 +68,8 @@ void FoundLines::takeLine(QByteArray &&line, bool utf8, qint64 lineNumber, CodeP
     }
     m_blocks.emplace_back();
     try {
-        m_lines.push_back(Entry{(quint64(m_blocks.size() - 1) << 32) | (utf8 ? TextBit : 0)
-                                    | (quint64(page) << PageShift),
-                                lineNumber});
+        m_lines.push_back(Entry{
+            (quint64(m_blocks.size() - 1) << 32) | (utf8 ? TextBit : 0) | (quint64(page) << PageShift), lineNumber});
     } catch (...) {
         m_blocks.pop_back();
         throw;

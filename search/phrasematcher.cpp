@@ -328,7 +328,8 @@ PhraseMatcher::PhraseMatcher(const QString &loweredPhrase, bool recogniseUnicode
     namespace cp = platform::codepage;
     if (m_ansiCan)
         m_pageFinder[std::size_t(cp::CodePage::Windows1251)] = &m_finder;
-    const bool ascii = std::all_of(loweredPhrase.begin(), loweredPhrase.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const bool ascii =
+        std::all_of(loweredPhrase.begin(), loweredPhrase.end(), [](QChar c) { return c.unicode() < 0x80; });
     if (usable && m_recognise && ascii && m_ansiCan) {
         // ASCII reads alike in every page: one search serves them all.
         for (const cp::CodePage page : cp::All)
@@ -339,8 +340,8 @@ PhraseMatcher::PhraseMatcher(const QString &loweredPhrase, bool recogniseUnicode
             if (!cp::canEncode(page, loweredPhrase))
                 continue;
             const QByteArray needle = cp::encode(page, loweredPhrase);
-            m_pageForms.push_back(
-                PageForm{page, needle, FoldedFinder({{needle, &cp::lowerTable(page)}}, m_ansiCan ? &m_needle : nullptr)});
+            m_pageForms.push_back(PageForm{
+                page, needle, FoldedFinder({{needle, &cp::lowerTable(page)}}, m_ansiCan ? &m_needle : nullptr)});
         }
         for (const PageForm &form : m_pageForms)
             m_pageFinder[std::size_t(form.page)] = &form.finder;
@@ -523,7 +524,7 @@ bool PhraseMatcher::emitLine(Line line, unsigned pageHits, bool markedUtf8, cons
     // An ASCII line reads alike in every page; only a line with letters
     // beyond ASCII asks which page the file is in.
     using platform::codepage::CodePage;
-    const CodePage page = m_forced                ? pageOf(*m_forced)
+    const CodePage page = m_forced              ? pageOf(*m_forced)
                           : m_recognise && high ? pageOfLine(line.bytes, pageHits)
                                                 : CodePage::Windows1251;
     // A form found in another page than the file's is no hit: in the
@@ -654,7 +655,8 @@ platform::codepage::CodePage PhraseMatcher::pageOfLine(QByteArrayView line, unsi
         platform::BlockReader::Block first;
         // Text with a few bytes beyond ASCII (a name or a sign in a source
         // file) has too few letters to judge: it is not read for them.
-        if (m_reader.blockAt(0, first) && highBytes(first.kept.first(std::min<qsizetype>(first.kept.size(), 8192))) >= 64) {
+        if (m_reader.blockAt(0, first)
+            && highBytes(first.kept.first(std::min<qsizetype>(first.kept.size(), 8192))) >= 64) {
             const auto *c = reinterpret_cast<const uchar *>(first.kept.data());
             // Russian text has its thousand letters in the first few kilobytes;
             // text with a few letters beyond ASCII is not read to the end.

@@ -58,9 +58,9 @@ struct Page
         for (int b = 0; b < 256; ++b) {
             const auto byte = static_cast<unsigned char>(b);
             toUni[byte] = page == CodePage::Windows1251 ? platform::ansi::toUnicode(byte)
-                          : b < 0x80                   ? char16_t(b)
-                          : page == CodePage::Koi8R    ? Koi8RHigh[std::size_t(b - 0x80)]
-                                                       : Cp866High[std::size_t(b - 0x80)];
+                          : b < 0x80                    ? char16_t(b)
+                          : page == CodePage::Koi8R     ? Koi8RHigh[std::size_t(b - 0x80)]
+                                                        : Cp866High[std::size_t(b - 0x80)];
         }
         for (int b = 1; b < 256; ++b)
             fromUni[toUni[std::size_t(b)]] = static_cast<unsigned char>(b);

@@ -1175,9 +1175,9 @@ void tst_Search::textEncodings_data()
                             bom + QStringLiteral("таблица \uFFFD")});
     QTest::newRow("таблица") << true << QStringLiteral("таблица") << table;
     QTest::newRow("ТАБЛИЦА") << true << QStringLiteral("ТАБЛИЦА") << table;
-    const QStringList yolka = with(unicodeFiles, {QStringLiteral("cp1251.txt: ") + Sentence8,
-                                                  QStringLiteral("koi8r.txt: ") + Sentence8,
-                                                  QStringLiteral("mixed.txt: ") + MixedUtf8});
+    const QStringList yolka =
+        with(unicodeFiles, {QStringLiteral("cp1251.txt: ") + Sentence8, QStringLiteral("koi8r.txt: ") + Sentence8,
+                            QStringLiteral("mixed.txt: ") + MixedUtf8});
     QTest::newRow("ёлка") << true << QStringLiteral("ёлка") << yolka;
     QTest::newRow("ЁЛКА") << true << QStringLiteral("ЁЛКА") << yolka;
     QTest::newRow("straße, own letters only") << true << QStringLiteral("straße") << with(unicodeFiles, {});

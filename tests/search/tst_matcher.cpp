@@ -752,13 +752,13 @@ void tst_Matcher::russianPages_data()
     for (const auto &p : pages) {
         const QString tag = platform::codepage::name(p.page) + u' ';
         const QString enc = QString::fromLatin1(p.name) + u':';
-        QTest::newRow(qPrintable(tag + "one word")) << in(p.page, u"таблица") << QStringLiteral("ТАБЛИЦА") << true
-                                                    << QStringList{enc + "таблица"};
+        QTest::newRow(qPrintable(tag + "one word"))
+            << in(p.page, u"таблица") << QStringLiteral("ТАБЛИЦА") << true << QStringList{enc + "таблица"};
         QTest::newRow(qPrintable(tag + "word in capitals"))
             << in(p.page, u"ТАБЛИЦА\n") << QStringLiteral("таблица") << true << QStringList{enc + "ТАБЛИЦА"};
-        QTest::newRow(qPrintable(tag + "title")) << in(p.page, u"Руководство пользователя\r\n")
-                                                 << QStringLiteral("пользовател") << true
-                                                 << QStringList{enc + "Руководство пользователя"};
+        QTest::newRow(qPrintable(tag + "title"))
+            << in(p.page, u"Руководство пользователя\r\n") << QStringLiteral("пользовател") << true
+            << QStringList{enc + "Руководство пользователя"};
         QTest::newRow(qPrintable(tag + "sentence"))
             << in(p.page, sentence) << QStringLiteral("ФАЗАН") << true << QStringList{enc + sentence};
         QTest::newRow(qPrintable(tag + "prose"))
@@ -769,17 +769,17 @@ void tst_Matcher::russianPages_data()
             << true << QStringList{enc + "// Считаем строки до конца файла"};
         // An ASCII phrase finds the line; the file's page shows it.
         QTest::newRow(qPrintable(tag + "ASCII phrase, Russian line"))
-            << in(p.page, prose + QStringLiteral("return n; // Возвращаем число строк\n")) << QStringLiteral("RETURN") << true
-            << QStringList{enc + "return n; // Возвращаем число строк"};
+            << in(p.page, prose + QStringLiteral("return n; // Возвращаем число строк\n")) << QStringLiteral("RETURN")
+            << true << QStringList{enc + "return n; // Возвращаем число строк"};
     }
     // Read in its own page the other page's bytes of the phrase say
     // something else: no hit.
     QTest::newRow("Windows-1251 prose holding the KOI8-R bytes")
-        << in(CodePage::Windows1251, prose) + in(CodePage::Koi8R, u"таблица") + "\n" << QStringLiteral("таблица")
-        << true << QStringList();
+        << in(CodePage::Windows1251, prose) + in(CodePage::Koi8R, u"таблица") + "\n"
+        << QStringLiteral("таблица") << true << QStringList();
     QTest::newRow("KOI8-R prose holding the Windows-1251 bytes")
-        << in(CodePage::Koi8R, prose) + in(CodePage::Windows1251, u"таблица") + "\n" << QStringLiteral("таблица")
-        << true << QStringList();
+        << in(CodePage::Koi8R, prose) + in(CodePage::Windows1251, u"таблица") + "\n"
+        << QStringLiteral("таблица") << true << QStringList();
     QTest::newRow("UTF-8 lines beside KOI8-R lines")
         << QStringLiteral("первая строка в UTF-8\n").toUtf8() + in(CodePage::Koi8R, prose)
                + QStringLiteral("и снова строка UTF-8\n").toUtf8()
@@ -804,17 +804,16 @@ void tst_Matcher::russianPages()
     QVERIFY(writeBytes(file, content));
     PhraseMatcher m(phrase.toLower(), unicode);
     QStringList out;
-    m.matchFile(
-        file.toUtf8(),
-        [&](PhraseMatcher::Line line, PhraseMatcher::Encoding encoding, qint64) {
-            static const char *const names[] = {"Ansi", "Utf8", "Koi8R", "Cp866"};
-            const QString text = encoding == PhraseMatcher::Encoding::Utf8
-                                     ? QString::fromUtf8(line.bytes)
-                                     : platform::codepage::decode(PhraseMatcher::pageOf(encoding), line.bytes);
-            out.append(QString::fromLatin1(names[int(encoding)]) + u':' + text);
-            return true;
-        },
-        {});
+    m.matchFile(file.toUtf8(),
+                [&](PhraseMatcher::Line line, PhraseMatcher::Encoding encoding, qint64) {
+                    static const char *const names[] = {"Ansi", "Utf8", "Koi8R", "Cp866"};
+                    const QString text = encoding == PhraseMatcher::Encoding::Utf8
+                                             ? QString::fromUtf8(line.bytes)
+                                             : platform::codepage::decode(PhraseMatcher::pageOf(encoding), line.bytes);
+                    out.append(QString::fromLatin1(names[int(encoding)]) + u':' + text);
+                    return true;
+                },
+                {});
     QCOMPARE(out, found);
 }
 

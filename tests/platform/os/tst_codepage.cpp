@@ -80,11 +80,10 @@ void tst_CodePage::guess_data()
     QTest::newRow("one word") << QStringLiteral("таблица") << true;
     QTest::newRow("sentence") << QStringLiteral("Каждый охотник желает знать, где сидит фазан.") << true;
     QTest::newRow("title in capitals") << QStringLiteral("РУКОВОДСТВО ПОЛЬЗОВАТЕЛЯ") << true;
-    QTest::newRow("long")
-        << QStringLiteral("Программа ищет в дереве папок файлы, в которых есть слово или фраза, "
-                          "и показывает найденные строки. Регистр букв не важен.\n"
-                          "Папки, которые нельзя прочитать, пропускаются с сообщением.\n")
-        << true;
+    QTest::newRow("long") << QStringLiteral("Программа ищет в дереве папок файлы, в которых есть слово или фраза, "
+                                            "и показывает найденные строки. Регистр букв не важен.\n"
+                                            "Папки, которые нельзя прочитать, пропускаются с сообщением.\n")
+                          << true;
     QTest::newRow("ASCII source with one Russian comment")
         << QStringLiteral("int main()\n{\n    // Считаем строки до конца файла\n    return count;\n}\n") << true;
     QTest::newRow("two letters") << QStringLiteral("x = 1; // да") << false;
