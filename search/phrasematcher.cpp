@@ -899,7 +899,7 @@ bool PhraseMatcher::scanFile(const ByteSink &sink, const BlockHook &afterBlock)
                 m_scanFinder = &m_finder;
                 m_scanPages = 1u << int(platform::codepage::CodePage::Windows1251);
             } else {
-                const QByteArrayView start = b.kept.first(std::min<qsizetype>(b.kept.size(), 512));
+                const QByteArrayView start = b.kept.first(std::min<qsizetype>(b.kept.size(), 256));
                 bool utf8 = false;
                 if (const auto page = likelyPage(start, utf8); page && m_pageFinder[std::size_t(*page)]) {
                     m_scanFinder = m_pageFinder[std::size_t(*page)];
