@@ -222,7 +222,9 @@ void tst_HungMount::fileReadAgainStopsAnswering()
     if (!mount(root + "mnt", false))
         QSKIP("this machine does not allow a FUSE mount here");
     TForm1 form;
-    form.UnsureCallLimit = std::chrono::milliseconds(300);
+    // Room for a loaded machine while the file answers; a short wait once
+    // it no longer does.
+    form.UnsureCallLimit = std::chrono::seconds(5);
     ModalWatcher answers;
     // The file that answers alone: a read that timed out would mark the
     // whole mount as not answering.
@@ -237,6 +239,7 @@ void tst_HungMount::fileReadAgainStopsAnswering()
     QCOMPARE(answers.texts, QStringList());
     // Its reads never answer from now on, as the stuck file's never do.
     form.FoundFiles[0].F = root + "mnt/stuck-read.txt";
+    form.UnsureCallLimit = std::chrono::milliseconds(300);
     QElapsedTimer t;
     t.start();
     QVERIFY(!form.ReadFoundFileAs(0, PhraseMatcher::Encoding::Utf8));
