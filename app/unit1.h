@@ -236,6 +236,8 @@ private:
     // The stores of files read again in another encoding, until the next search.
     std::vector<std::unique_ptr<FoundLines>> m_ownLines;
     qsizetype m_shownLines = 0;
+    // The engine's figures for the counts panel; Found stays the window's.
+    void TakeCounts(const SearchCounts &counts);
     // The running search, for closing its finished files before handlers run.
     FolderSearch *m_search = nullptr;
 };

@@ -128,12 +128,18 @@ void TForm1::SystemFile(QString Dir)
         ~Release() { form->m_search = nullptr; }
     } release{this};
     const FolderSearch::End end = search.run(query, *this);
-    const SearchCounts &counts = search.counts();
-    Counts.Folders = counts.Folders;
-    Counts.Files = counts.Files;
-    Counts.Unreadable = counts.Unreadable;
+    TakeCounts(search.counts());
     if (end == FolderSearch::End::Failed)
         SearchState = StateFailed;
+}
+
+void TForm1::TakeCounts(const SearchCounts &counts)
+{
+    // Found files are the listed ones, counted by the window itself.
+    Counts.Folders = counts.Folders;
+    Counts.Files = counts.Files;
+    Counts.Lines = counts.Lines;
+    Counts.Unreadable = counts.Unreadable;
 }
 
 bool TForm1::tickDue()
@@ -278,13 +284,8 @@ bool TForm1::PumpMessages()
 
 bool TForm1::tick()
 {
-    if (m_search) {
-        const SearchCounts &counts = m_search->counts();
-        Counts.Folders = counts.Folders;
-        Counts.Files = counts.Files;
-        Counts.Lines = counts.Lines;
-        Counts.Unreadable = counts.Unreadable;
-    }
+    if (m_search)
+        TakeCounts(m_search->counts());
     FlushResults();
     ShowCounts();
     {

@@ -102,6 +102,14 @@ void Printer::flush()
     m_out.clear();
 }
 
+QByteArray Printer::shown(QByteArray path) const
+{
+    // Without a folder named, names are relative, as grep writes them.
+    if (m_implied && path.startsWith("./"))
+        path.remove(0, 2);
+    return path;
+}
+
 void Printer::beginFile(const SearchedFile &file)
 {
     // Lines of one folder come together: its name is made once.
@@ -109,10 +117,7 @@ void Printer::beginFile(const SearchedFile &file)
         m_lastFolder = file.Folder;
         m_lastFolderNative = platform::toNativeName(file.Folder);
     }
-    m_path = m_lastFolderNative;
-    if (m_implied && m_path.startsWith("./"))
-        m_path.remove(0, 2);
-    m_path += file.Native;
+    m_path = shown(m_lastFolderNative + file.Native);
     m_inFile = true;
     m_fileLines = 0;
     m_found = true;
@@ -231,11 +236,8 @@ void Printer::tell(const QByteArray &path, const QString &what)
 
 void Printer::fileUnreadable(const SearchedFile &file)
 {
-    QByteArray path = platform::toNativeName(file.Folder);
-    if (m_implied && path.startsWith("./"))
-        path.remove(0, 2);
     ++m_unreadableTold;
-    tell(path + file.Native, QStringLiteral("не удалось прочитать файл"));
+    tell(shown(platform::toNativeName(file.Folder) + file.Native), QStringLiteral("не удалось прочитать файл"));
 }
 
 void Printer::incomplete()
@@ -253,17 +255,15 @@ void Printer::folderRefused(QStringView dir)
     // caller's mistake, not a question of access.
     if (path == m_folder || path == m_folder + '/') {
         struct stat st;
-        if (::stat(m_folder.constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        const bool found = ::stat(m_folder.constData(), &st) == 0;
+        if (!found && (errno == ENOENT || errno == ENOTDIR)) {
             tell(m_folder, QStringLiteral("нет такой папки"));
             return;
         }
-        if (::stat(m_folder.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        if (found && !S_ISDIR(st.st_mode)) {
             tell(m_folder, QStringLiteral("не папка"));
             return;
         }
     }
-    QByteArray shown = path;
-    if (m_implied && shown.startsWith("./"))
-        shown.remove(0, 2);
-    tell(shown, QStringLiteral("нет доступа к папке"));
+    tell(shown(path), QStringLiteral("нет доступа к папке"));
 }

@@ -44,6 +44,8 @@ public:
 
 private:
     void beginFile(const SearchedFile &file);
+    // A name as written: without the "./" of a folder not named.
+    QByteArray shown(QByteArray path) const;
     void appendName();
     void appendSeparator(char separator);
     void appendLine(QByteArrayView bytes, bool utf8, platform::codepage::CodePage page);
